@@ -1,0 +1,3 @@
+#include "engine/saver_random.h"
+
+SaverRandomState SaverRandom{};

@@ -1,0 +1,23 @@
+// The one pseudo-random source of the saver. Pictures, effects, waves and
+// colour schemes all draw from it, so the count and order of draws matter.
+#pragma once
+
+#include <cstdint>
+
+struct SaverRandomState {
+    std::uint32_t state;
+};
+
+extern SaverRandomState SaverRandom;
+
+inline void SeedSaverRandom(std::uint16_t seed)
+{
+    SaverRandom.state = seed;
+}
+
+// One draw: 0..32767.
+inline std::int16_t DrawSaverRandom()
+{
+    SaverRandom.state = SaverRandom.state * 214013u + 2531011u;
+    return static_cast<std::int16_t>((SaverRandom.state >> 16) & 0x7FFF);
+}

@@ -1,0 +1,35 @@
+#include "platform/types.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::size_t farPointerSlots = 1024;
+
+struct FarPointerTable {
+    std::array<const void*, farPointerSlots> targets{};
+    std::size_t next = 0;
+};
+
+FarPointerTable farPointers;
+
+} // namespace
+
+LPARAM FarPointer(const void* address)
+{
+    if (address == nullptr)
+        return 0;
+    std::size_t slot = farPointers.next;
+    farPointers.next = (farPointers.next + 1) % farPointerSlots;
+    farPointers.targets[slot] = address;
+    // Selector in the high word (never 0), offset 0 in the low word.
+    return MAKELPARAM(0, static_cast<WORD>(slot + 1));
+}
+
+void* FarPointerTarget(LPARAM token)
+{
+    WORD selector = HIWORD(static_cast<DWORD>(token));
+    if (selector == 0 || selector > farPointerSlots)
+        return nullptr;
+    return const_cast<void*>(farPointers.targets[selector - 1]);
+}

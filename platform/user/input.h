@@ -1,0 +1,31 @@
+// The input source: what the headless display, the real display and tests
+// feed in. Events become messages for the window under the cursor, the
+// capture window or the focus window, as the old system routed them.
+#pragma once
+
+#include "platform/types.h"
+
+#include <functional>
+
+void InputKeyDown(WPARAM virtualKey);
+void InputKeyUp(WPARAM virtualKey);
+void InputChar(char character); // an ANSI character, after its key down
+void InputMouseMove(std::int16_t screenX, std::int16_t screenY);
+enum class MouseButton { Left, Right, Middle };
+void InputMouseButton(MouseButton button, bool down);
+void InputDeactivateApp();   // another program took the activation
+void InputCloseRequest();    // SIGINT/SIGTERM or a closed real window
+
+std::int16_t GetKeyState(WPARAM virtualKey); // high bit set while down
+std::int16_t GetAsyncKeyState(WPARAM virtualKey);
+
+// Conveniences for tests and scripts, built on the calls above.
+void PressKey(WPARAM virtualKey);            // down then up
+void PressKeyWith(WPARAM modifier, WPARAM virtualKey);
+void TypeText(const char* text);             // key down, char, key up per character
+void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button = MouseButton::Left);
+
+// Runs `action` from the message loop once the clock reads past `tick`
+// (virtual or real). Scripts drive modal dialogs from outside this way.
+void ScheduleAt(DWORD tick, std::function<void()> action);
+void ClearSchedule();

@@ -1,0 +1,40 @@
+// The saver's settings record, the texts of the string table, and their
+// reading and writing through control.ini.
+#pragma once
+
+#include <cstdint>
+
+struct SaverSettingsRecord {
+    std::int16_t width;
+    std::int16_t height;
+    std::int16_t Roughness;
+    std::int16_t ImageDuration;
+    std::int16_t Duration;
+    std::int16_t Speed;
+    std::int16_t Effect;
+    std::int16_t PWProtected;
+    std::int16_t Shifted;
+    std::int16_t UpdateFrequency;
+};
+
+extern SaverSettingsRecord SaverSettings;
+
+// Holders of the string table's texts; sizes count the terminating zero.
+struct LoadedTextsRecord {
+    char PWProtectedKey[22];    // 1000
+    char IniFile[13];           // 1001
+    char SharedSection[22];     // 1002
+    char PasswordKey[16];       // 1003
+    char MismatchMessage[255];  // 1004
+    char ChangeCaption[30];     // 1005
+    char WrongOldMessage[255];  // 1006
+    char SaverSection[40];      // 1007
+    char HelpMemoryMessage[255];// 1008
+    char HelpFile[13];          // 1009
+};
+
+extern LoadedTextsRecord LoadedTexts;
+
+void LoadStrings();
+void ReadSettings();
+void WriteSetting(const char* section, const char* key, std::int16_t value);
