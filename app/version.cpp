@@ -1,0 +1,6 @@
+#include "app/version.h"
+
+const char* NimbrelVersion()
+{
+    return NIMBREL_VERSION;
+}
