@@ -1,6 +1,7 @@
 // The saver's dialog templates and its help topic.
 #pragma once
 
+#include "platform/kernel/module.h"
 #include "platform/user/dialog.h"
 
 extern const DialogTemplate ConfigureTemplate;      // 2003
