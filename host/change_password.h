@@ -1,8 +1,21 @@
-// The change-password dialog and the F1 help key of the program's dialogs.
+// The change-password dialog (template 2000) and the F1 message-filter hook.
 #pragma once
 
 #include "platform/api.h"
 
-// The WH_MSGFILTER hook: in a dialog box, F1 becomes the registered help
-// message posted to the dialog's own window.
+struct ChangePasswordRecord {
+    HWND oldEdit;      // 104
+    HWND newEdit;      // 105
+    HWND retypeEdit;   // 106
+    HWND okButton;     // 1
+    HWND oldLabel;     // 100
+    HWND newLabel;     // 101
+    HWND retypeLabel;  // 102
+    char StoredPassword[21];
+    BOOL HelpShown;
+};
+
+extern ChangePasswordRecord ChangePassword;
+
+BOOL DLGCHANGEPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(std::int16_t code, WPARAM wParam, LPARAM lParam);

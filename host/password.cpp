@@ -66,13 +66,6 @@ void ScramblePassword(char* text)
     }
 }
 
-void WipeSecret(char* holder, std::size_t size)
-{
-    volatile char* bytes = holder;
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = 0;
-}
-
 BOOL CheckUnlock(HWND saverWindow)
 {
     // The texts are loaded at the start of the saver's work; a trigger that

@@ -1,21 +1,14 @@
-// The password gate of the running saver, and the one transformation of a
-// password into the form stored in control.ini.
+// The stored form of the screen-saver password, and the gate of a close attempt.
 #pragma once
 
 #include "platform/api.h"
 
-#include <cstddef>
-
-// TRUE when the saver may close: it is not protected, or the unlock prompt
-// accepted the password.
-BOOL CheckUnlock(HWND saverWindow);
-
-// Upper-cases and scrambles the text in place; its length stays the same.
+// Upper-cases and scrambles a password in place, keeping its length.
 void ScramblePassword(char* text);
 
-// One scrambling step: c XOR the low 8 bits of k when the result is an
-// acceptable character, else c unchanged. Exposed for tests.
-BYTE ScrambleStep(BYTE c, BYTE k);
+// TRUE when the saver may close: unprotected, or the right password typed.
+BOOL CheckUnlock(HWND saverWindow);
 
-// Overwrites a holder that held a password, in a way the compiler keeps.
-void WipeSecret(char* holder, std::size_t size);
+// One scrambling step: c XOR k when the result is an acceptable character,
+// else c unchanged. Exposed for tests.
+BYTE ScrambleStep(BYTE c, BYTE k);

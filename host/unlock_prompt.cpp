@@ -2,6 +2,7 @@
 
 #include "host/password.h"
 #include "host/saver_host.h"
+#include "host/secure_text.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
@@ -50,8 +51,8 @@ bool TypedPasswordMatches(HWND dialog)
                             passwordHolderSize, LoadedTexts.IniFile);
     ScramblePassword(typed);
     bool matches = lstrcmpi(stored, typed) == 0;
-    WipeSecret(typed, sizeof typed);
-    WipeSecret(stored, sizeof stored);
+    WipeText(typed, sizeof typed);
+    WipeText(stored, sizeof stored);
     return matches;
 }
 

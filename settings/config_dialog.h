@@ -1,10 +1,17 @@
-// The configuration dialog ("Nimbrel Setup").
+// The "Nimbrel Setup" dialog (template 2003).
 #pragma once
 
 #include "platform/api.h"
 
-// Readies what the dialog needs; FALSE when it cannot be shown.
-BOOL PrepareConfigureDialog(HINSTANCE instance);
+struct ConfigureDialogRecord {
+    HWND setPasswordButton;
+    HWND okButton;
+    std::int16_t position;
+    std::int16_t minimum;
+    std::int16_t maximum;
+};
 
-// The procedure of dialog template 2003.
-BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+extern ConfigureDialogRecord ConfigureDialog;
+
+BOOL SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PrepareConfigureDialog(HINSTANCE instance);
