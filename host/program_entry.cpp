@@ -5,8 +5,6 @@
 #include "settings/config_dialog.h"
 #include "settings/settings_store.h"
 
-SaverHostRecord SaverHost{};
-
 namespace {
 
 constexpr const char* saverClassName = "WindowsScreenSaverClass";
