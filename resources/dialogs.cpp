@@ -1,0 +1,4 @@
+#include "resources/resources.h"
+
+// The dialog templates of the module; none is defined yet.
+const std::span<const DialogResource> SaverDialogs{};
