@@ -1,4 +1,12 @@
+#include "resources/dialog_templates.h"
 #include "resources/resources.h"
 
-// The help files of the module and their topics; none is defined yet.
-const std::span<const HelpResource> SaverHelp{};
+namespace {
+
+const HelpResource help[] = {
+    {"control.hlp", &PasswordHelpTopic, 1},
+};
+
+} // namespace
+
+const std::span<const HelpResource> SaverHelp{help};

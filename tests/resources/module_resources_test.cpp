@@ -1,3 +1,4 @@
+#include "resources/dialog_templates.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +36,17 @@ TEST(SaverModuleResources, NamesTheModuleAndHoldsTheStringTable)
         EXPECT_EQ(out, c.text) << c.id;
     }
     EXPECT_EQ(ModuleOf(instance)->stringCount, std::size(cases));
+}
+
+TEST(SaverModuleResources, HoldsTheDialogTemplatesAndTheHelpTopic)
+{
+    HINSTANCE instance = RegisterModule(SaverModuleResources);
+    EXPECT_EQ(FindDialogTemplate(instance, MAKEINTRESOURCE(DLG_CONFIGURE)), &ConfigureTemplate);
+    EXPECT_EQ(FindDialogTemplate(instance, MAKEINTRESOURCE(DLG_CHANGE_PASSWORD)),
+              &ChangePasswordTemplate);
+    EXPECT_EQ(FindDialogTemplate(instance, MAKEINTRESOURCE(DLG_GET_PASSWORD)),
+              &GetPasswordTemplate);
+    EXPECT_EQ(FindDialogTemplate(instance, MAKEINTRESOURCE(DLG_INVALID_PASSWORD)),
+              &InvalidPasswordTemplate);
+    EXPECT_EQ(FindHelpTopic("CONTROL.HLP", HELP_CONTEXT_PASSWORD), &PasswordHelpTopic);
 }
