@@ -3,6 +3,8 @@
 
 #include "platform/gdi/gdi.h"
 
+#include <vector>
+
 struct DeviceContext {
     Surface* surface = nullptr; // null: a device without pixels
     POINT origin{};
@@ -30,8 +32,29 @@ DeviceContext* DeviceOf(HDC dc);
 Area DrawableArea(const DeviceContext& device);
 bool SelectedIntoAnyDevice(HPALETTE palette);
 
-// Stock objects have fixed handles.
+// Stock object n has handle n + 1; created objects come after them.
+constexpr HGDIOBJ firstCreatedObject = DEFAULT_PALETTE + 2;
 HGDIOBJ StockHandle(std::int16_t object);
 bool IsBrush(HGDIOBJ object);
 // The system entry a brush paints with; -1 for the null brush.
 int BrushSystemIndex(HBRUSH brush);
+
+// A logical palette and, while it is realized, the system entry each of its
+// entries shows.
+struct LogicalPalette {
+    std::vector<PALETTEENTRY> entries;
+    std::vector<BYTE> systemEntry;
+    std::vector<bool> holdsEntry; // took that free system entry for itself
+    bool realized = false;
+};
+
+// The palette of a handle (DEFAULT_PALETTE included), or null.
+const LogicalPalette* PaletteOf(HPALETTE palette);
+bool IsCreatedPalette(HGDIOBJ object);
+BOOL DeletePalette(HPALETTE palette);
+BOOL UnrealizePalette(HPALETTE palette);
+// The system entry that logical entry `index` shows; an index past the end
+// wraps round the palette.
+BYTE ShownSystemEntry(const LogicalPalette& palette, WORD index);
+// After the system palette was reset: no palette holds an entry any more.
+void ForgetRealizations();

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Stock object n has handle n + 1; created objects come after them.
-constexpr HGDIOBJ stockHandleLimit = DEFAULT_PALETTE + 1;
-
 // Without dithering each stock brush paints one static colour; the two greys
 // take the two grey static entries so that they stay apart.
 constexpr std::array<int, NULL_BRUSH + 1> stockBrushEntries{
@@ -25,7 +22,7 @@ bool IsStockObject(std::int16_t object)
 
 bool IsStockHandle(HGDIOBJ object)
 {
-    return object != 0 && object <= stockHandleLimit
+    return object != 0 && object < firstCreatedObject
            && IsStockObject(static_cast<std::int16_t>(object - 1));
 }
 
@@ -53,11 +50,15 @@ HGDIOBJ GetStockObject(std::int16_t object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
+    if (IsCreatedPalette(object))
+        return DeletePalette(object);
     // Deleting a stock object is harmless and does nothing.
     return IsStockHandle(object) ? TRUE : FALSE;
 }
 
 BOOL UnrealizeObject(HGDIOBJ object)
 {
+    if (object == StockHandle(DEFAULT_PALETTE) || IsCreatedPalette(object))
+        return UnrealizePalette(object);
     return IsBrush(object) ? TRUE : FALSE;
 }

@@ -1,5 +1,7 @@
 #include "platform/gdi/surface.h"
 
+#include "platform/gdi/gdi_internal.h"
+
 #include <algorithm>
 
 namespace {
@@ -43,7 +45,7 @@ struct Screen {
     SystemPalette palette = StartingSystemPalette();
 };
 
-Screen screen;
+constinit Screen screen;
 
 int Square(int value)
 {
@@ -112,6 +114,7 @@ void ResetSystemPalette()
     std::uint32_t version = screen.palette.version;
     screen.palette = StartingSystemPalette();
     screen.palette.version = version + 1;
+    ForgetRealizations();
 }
 
 BYTE NearestStaticColour(BYTE red, BYTE green, BYTE blue)
