@@ -47,6 +47,19 @@ BYTE StoredValue(double v)
     return static_cast<BYTE>(n);
 }
 
+// One edge's midpoint, unless it holds a value already (then nothing is
+// drawn). The displacement is one double-precision chain, left to right.
+inline void DisplaceMidpoint(const BYTE* a, BYTE* midpoint, const BYTE* b, std::int16_t dist,
+                             double roughness)
+{
+    if (*midpoint != 0)
+        return;
+    const int avg = (*b + *a) >> 1;
+    const std::int16_t r = DrawSaverRandom();
+    const double v = ((r * static_cast<double>(drawScale) - drawCentre) * dist * roughness) + avg;
+    *midpoint = StoredValue(v);
+}
+
 bool SizeIsSupported(std::int16_t width, std::int16_t height)
 {
     return width >= 1 && height >= 1 && width <= largestGridSide && height <= largestGridSide;
@@ -185,6 +198,8 @@ void PushRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
     ImageGenerator.rectStack[ImageGenerator.stackCount++] = GridRect{x1, y1, x2, y2};
 }
 
+// The growth's inner loop: row pointers and the roughness are worked out
+// once per rectangle, and each edge goes through DisplaceMidpoint below.
 void SubdivideNext()
 {
     assert(ImageGenerator.stackCount > 0);
@@ -198,33 +213,38 @@ void SubdivideNext()
     const std::int16_t mx = Midpoint(x1, x2);
     const std::int16_t my = Midpoint(y1, y2);
 
-    ComputeEdgeMidpoint(x1, y1, mx, y1, x2, y1);
-    ComputeEdgeMidpoint(x2, y1, x2, my, x2, y2);
-    ComputeEdgeMidpoint(x1, y2, mx, y2, x2, y2);
-    ComputeEdgeMidpoint(x1, y1, x1, my, x1, y2);
+    const std::int32_t stride = ImageGenerator.stride;
+    BYTE* const top = ImageGenerator.pixels + y1 * stride;
+    BYTE* const middle = ImageGenerator.pixels + my * stride;
+    BYTE* const bottom = ImageGenerator.pixels + y2 * stride;
+    const double roughness = ImageGenerator.roughnessFactor;
+    const auto width = static_cast<std::int16_t>(std::abs(x2 - x1));
+    const auto height = static_cast<std::int16_t>(std::abs(y2 - y1));
 
-    const int cornerSum = *PointAt(x1, y1) + *PointAt(x2, y1) + *PointAt(x1, y2) + *PointAt(x2, y2);
-    *PointAt(mx, my) = static_cast<BYTE>(cornerSum >> 2);
+    DisplaceMidpoint(top + x1, top + mx, top + x2, width, roughness);
+    DisplaceMidpoint(top + x2, middle + x2, bottom + x2, height, roughness);
+    DisplaceMidpoint(bottom + x1, bottom + mx, bottom + x2, width, roughness);
+    DisplaceMidpoint(top + x1, middle + x1, bottom + x1, height, roughness);
 
-    PushRect(x1, y1, mx, my);
-    PushRect(mx, y1, x2, my);
-    PushRect(mx, my, x2, y2);
-    PushRect(x1, my, mx, y2);
+    // The corners are read after the edges: with a stride equal to the
+    // width, a corner of the right column may be one of those midpoints.
+    middle[mx] = static_cast<BYTE>((top[x1] + top[x2] + bottom[x1] + bottom[x2]) >> 2);
+
+    GridRect* const stack = ImageGenerator.rectStack + ImageGenerator.stackCount;
+    assert(ImageGenerator.stackCount + 4 <= rectStackCapacity);
+    stack[0] = GridRect{x1, y1, mx, my};
+    stack[1] = GridRect{mx, y1, x2, my};
+    stack[2] = GridRect{mx, my, x2, y2};
+    stack[3] = GridRect{x1, my, mx, y2};
+    ImageGenerator.stackCount = static_cast<std::int16_t>(ImageGenerator.stackCount + 4);
 }
 
 void ComputeEdgeMidpoint(std::int16_t xa, std::int16_t ya, std::int16_t xm, std::int16_t ym,
                          std::int16_t xb, std::int16_t yb)
 {
-    BYTE* midpoint = PointAt(xm, ym);
-    if (*midpoint != 0)
-        return;
     const auto dist = static_cast<std::int16_t>(std::abs(xa - xb) + std::abs(ya - yb));
-    const int avg = (*PointAt(xb, yb) + *PointAt(xa, ya)) >> 1;
-    const std::int16_t r = DrawSaverRandom();
-    const double v = ((r * static_cast<double>(drawScale) - drawCentre) * dist *
-                      static_cast<double>(ImageGenerator.roughnessFactor)) +
-                     avg;
-    *midpoint = StoredValue(v);
+    DisplaceMidpoint(PointAt(xa, ya), PointAt(xm, ym), PointAt(xb, yb), dist,
+                     ImageGenerator.roughnessFactor);
 }
 
 void FreeBuffers()
