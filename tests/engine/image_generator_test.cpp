@@ -1,75 +1,12 @@
 #include "engine/image_generator.h"
 
-#include "engine/saver_random.h"
-#include "platform/kernel/failures.h"
-#include "settings/settings_store.h"
-
-#include <gtest/gtest.h>
+#include "tests/engine/image_generator_fixture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace {
-
-// The multiplier's inverse modulo 2^32, so a test can choose the next draw.
-std::uint32_t InverseMultiplier()
-{
-    std::uint32_t inverse = 214013u;
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - 214013u * inverse;
-    return inverse;
-}
-
-void SetNextDraw(std::int16_t r)
-{
-    const std::uint32_t next = static_cast<std::uint32_t>(r) << 16;
-    SaverRandom.state = (next - 2531011u) * InverseMultiplier();
-}
-
-std::uint32_t StateAfterDraws(std::uint32_t state, int draws)
-{
-    SaverRandomState saved = SaverRandom;
-    SaverRandom.state = state;
-    for (int i = 0; i < draws; ++i)
-        DrawSaverRandom();
-    std::uint32_t result = SaverRandom.state;
-    SaverRandom = saved;
-    return result;
-}
-
-class ImageGeneratorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ClearFailures();
-        ImageGenerator = {};
-        SaverSettings = {};
-        SeedSaverRandom(1);
-        blocksBefore = LiveMemoryBlocks();
-    }
-
-    void TearDown() override
-    {
-        if (ImageGenerator.buffersAllocated)
-            FreeBuffers();
-        ImageGenerator = {};
-        ClearFailures();
-        EXPECT_EQ(LiveMemoryBlocks(), blocksBefore);
-    }
-
-    void MakeGrid(std::int16_t width, std::int16_t height, float roughnessFactor = 2.5f)
-    {
-        SaverSettings.width = width;
-        SaverSettings.height = height;
-        ASSERT_TRUE(AllocateBuffers());
-        ImageGenerator.roughnessFactor = roughnessFactor;
-    }
-
-    static BYTE& P(int x, int y) { return ImageGenerator.pixels[y * ImageGenerator.stride + x]; }
-
-    std::uint32_t blocksBefore = 0;
-};
 
 struct GrowthStats {
     long rectangles = 0;
