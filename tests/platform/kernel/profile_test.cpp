@@ -202,12 +202,15 @@ TEST_F(Profile, WriteChangesOnlyItsOwnLine)
     }
 }
 
-TEST_F(Profile, WriteToAnLfFileAndToDuplicatesUsesTheFirstMatch)
+TEST_F(Profile, WriteFindsNamesWithoutCaseOrBlanksAndUsesTheFirstMatch)
 {
     WriteIni("[S]\nk=1\nk=2\n[s]\nk=3\n");
     EXPECT_EQ(WritePrivateProfileString("S", "K", "9", "control.ini"), TRUE);
     EXPECT_EQ(WritePrivateProfileString("S", "new", "4", "control.ini"), TRUE);
-    EXPECT_EQ(IniText(), "[S]\nK=9\nk=2\nnew=4\n[s]\nk=3\n");
+    EXPECT_EQ(WritePrivateProfileString(" s ", " NEW ", "5", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString(" T ", " k ", "6", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("t", "K", "7", "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), "[S]\nK=9\nk=2\nNEW=5\n[s]\nk=3\n[T]\nK=7\n");
 }
 
 TEST_F(Profile, EntriesThatWouldNotReadBackAreRefused)
