@@ -183,6 +183,31 @@ TEST_F(BlitTest, DibIsClippedAndCutToItsSourceRectangleAndBand)
                          "........\n");
 }
 
+TEST_F(BlitTest, WideRowsTranslateEveryPixel)
+{
+    // 21 columns: two runs of eight and a remainder of five.
+    Surface wide;
+    wide.Resize(24, 1);
+    std::fill(wide.pixels.begin(), wide.pixels.end(), BYTE{200});
+    HDC wideDc = CreateDeviceContext(&wide, POINT{0, 0}, RECT{0, 0, 24, 1});
+    DibDescription dib(21, 1, 0);
+    for (int v = 0; v < 256; ++v)
+        dib.SetIndex(v, static_cast<WORD>(v));
+    BYTE bits[24]{};
+    for (int x = 0; x < 21; ++x)
+        bits[x] = static_cast<BYTE>(x);
+    EXPECT_EQ(SetDIBitsToDevice(wideDc, 1, 0, 21, 1, 0, 0, 0, 1, bits, dib.Get(), DIB_PAL_COLORS), 1);
+    DestroyDeviceContext(wideDc);
+    // The default palette: logical entries 0..9 are system 0..9, 10..19 are
+    // 246..255, and index 20 wraps round to entry 0.
+    for (int x = 0; x < 21; ++x) {
+        int logical = x % 20;
+        EXPECT_EQ(wide.Row(0)[x + 1], logical < 10 ? logical : logical + 236) << "column " << x;
+    }
+    EXPECT_EQ(wide.Row(0)[0], 200);
+    EXPECT_EQ(wide.Row(0)[22], 200);
+}
+
 TEST_F(BlitTest, DibWithRgbColoursShowsTheNearestStaticColours)
 {
     DibDescription dib(2, 1, 2);
