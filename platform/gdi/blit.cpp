@@ -70,9 +70,9 @@ void TranslateRow(const BYTE* source, BYTE* target, int count, const ColourLooku
 
 void MarkWritten(Surface& surface, const Area& area)
 {
-    surface.MarkDirty(RECT{static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
-                           static_cast<std::int16_t>(area.right),
-                           static_cast<std::int16_t>(area.bottom)});
+    auto narrow = [](int value) { return static_cast<std::int16_t>(value); };
+    surface.MarkDirty(
+        RECT{narrow(area.left), narrow(area.top), narrow(area.right), narrow(area.bottom)});
 }
 
 std::optional<int> FillEntry(const DeviceContext& device, DWORD rop)
@@ -151,8 +151,8 @@ std::int16_t SetDIBitsToDevice(HDC dc, std::int16_t x, std::int16_t y, std::int1
         ColourLookup lookup = BuildLookup(*dib, *device, colourUse);
         const BYTE* rows = static_cast<const BYTE*>(bits);
         for (int line = area.top; line < area.bottom; ++line) {
-            const BYTE* source = rows + static_cast<std::size_t>(bottom - line - startScan) * dib->stride
-                                 + (area.left - left);
+            std::size_t dibRow = static_cast<std::size_t>(bottom - line - startScan);
+            const BYTE* source = rows + dibRow * dib->stride + (area.left - left);
             TranslateRow(source, device->surface->Row(line) + area.left, area.right - area.left,
                          lookup);
         }

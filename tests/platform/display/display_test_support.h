@@ -38,7 +38,8 @@ class EncoderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nimbrel-enc-XXXXXX").string();
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "nimbrel-enc-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
     }
@@ -48,7 +49,8 @@ protected:
     static std::vector<BYTE> Contents(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::vector<BYTE>(std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path directory;
