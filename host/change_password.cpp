@@ -1,0 +1,193 @@
+#include "host/change_password.h"
+
+#include "host/password.h"
+#include "host/saver_host.h"
+#include "host/secure_text.h"
+#include "resources/resources.h"
+#include "settings/settings_store.h"
+
+ChangePasswordRecord ChangePassword{};
+
+namespace {
+
+constexpr std::int16_t idOldEdit = 104;
+constexpr std::int16_t idNewEdit = 105;
+constexpr std::int16_t idRetypeEdit = 106;
+constexpr std::int16_t idOldLabel = 100;
+constexpr std::int16_t idNewLabel = 101;
+constexpr std::int16_t idRetypeLabel = 102;
+constexpr std::int16_t idHelp = 109;
+constexpr std::int16_t fieldLimit = 20;
+
+// A field read with at most 20 characters, wiped when it goes.
+struct FieldText {
+    char text[fieldLimit + 1] = {};
+    ~FieldText() { WipeText(text, sizeof text); }
+};
+
+void ReadField(HWND dialog, std::int16_t id, FieldText& field)
+{
+    GetDlgItemText(dialog, id, field.text, sizeof field.text);
+}
+
+bool FieldIsEmpty(HWND dialog, std::int16_t id)
+{
+    FieldText field;
+    ReadField(dialog, id, field);
+    return field.text[0] == '\0';
+}
+
+bool PasswordStored()
+{
+    return ChangePassword.StoredPassword[0] != '\0';
+}
+
+void EnableNewFields(BOOL enable)
+{
+    EnableWindow(ChangePassword.newEdit, enable);
+    EnableWindow(ChangePassword.newLabel, enable);
+    EnableWindow(ChangePassword.retypeEdit, enable);
+    EnableWindow(ChangePassword.retypeLabel, enable);
+}
+
+BOOL InitChangePassword(HWND dialog)
+{
+    ChangePassword.oldEdit = GetDlgItem(dialog, idOldEdit);
+    ChangePassword.newEdit = GetDlgItem(dialog, idNewEdit);
+    ChangePassword.retypeEdit = GetDlgItem(dialog, idRetypeEdit);
+    ChangePassword.okButton = GetDlgItem(dialog, IDOK);
+    ChangePassword.oldLabel = GetDlgItem(dialog, idOldLabel);
+    ChangePassword.newLabel = GetDlgItem(dialog, idNewLabel);
+    ChangePassword.retypeLabel = GetDlgItem(dialog, idRetypeLabel);
+    PostMessage(ChangePassword.oldEdit, EM_LIMITTEXT, fieldLimit, 0);
+    PostMessage(ChangePassword.newEdit, EM_LIMITTEXT, fieldLimit, 0);
+    PostMessage(ChangePassword.retypeEdit, EM_LIMITTEXT, fieldLimit, 0);
+    GetPrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey, "",
+                            ChangePassword.StoredPassword, sizeof ChangePassword.StoredPassword,
+                            LoadedTexts.IniFile);
+    if (PasswordStored()) {
+        EnableNewFields(FALSE);
+        SetFocus(ChangePassword.oldEdit);
+    } else {
+        EnableWindow(ChangePassword.oldEdit, FALSE);
+        EnableWindow(ChangePassword.oldLabel, FALSE);
+        SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
+        EnableWindow(ChangePassword.okButton, FALSE);
+        SetFocus(ChangePassword.newEdit);
+    }
+    return FALSE;
+}
+
+void OldFieldChanged(HWND dialog)
+{
+    EnableNewFields(FieldIsEmpty(dialog, idOldEdit) ? FALSE : TRUE);
+}
+
+void NewFieldChanged(HWND dialog)
+{
+    bool empty = FieldIsEmpty(dialog, idNewEdit);
+    if (PasswordStored()) {
+        EnableWindow(ChangePassword.okButton, TRUE);
+        return;
+    }
+    SendMessage(dialog, DM_SETDEFID, empty ? IDCANCEL : IDOK, 0);
+    EnableWindow(ChangePassword.okButton, empty ? FALSE : TRUE);
+}
+
+void QuitHelpIfShown(HWND dialog)
+{
+    if (ChangePassword.HelpShown)
+        WinHelp(dialog, LoadedTexts.HelpFile, HELP_QUIT, 0);
+}
+
+void RejectOldPassword(HWND dialog)
+{
+    MessageBox(dialog, LoadedTexts.WrongOldMessage, LoadedTexts.ChangeCaption, MB_OK | MB_ICONHAND);
+    SetDlgItemText(dialog, idNewEdit, "");
+    SetDlgItemText(dialog, idRetypeEdit, "");
+    SetDlgItemText(dialog, idOldEdit, "");
+    SetFocus(ChangePassword.oldEdit);
+}
+
+void RejectMismatch(HWND dialog)
+{
+    MessageBox(dialog, LoadedTexts.MismatchMessage, LoadedTexts.ChangeCaption, MB_OK | MB_ICONHAND);
+    SetDlgItemText(dialog, idNewEdit, "");
+    SetDlgItemText(dialog, idRetypeEdit, "");
+    SetFocus(ChangePassword.newEdit);
+}
+
+BOOL AcceptOrReject(HWND dialog)
+{
+    FieldText oldText;
+    FieldText newText;
+    FieldText retypeText;
+    ReadField(dialog, idOldEdit, oldText);
+    ScramblePassword(oldText.text);
+    ReadField(dialog, idNewEdit, newText);
+    ReadField(dialog, idRetypeEdit, retypeText);
+    if (PasswordStored() && lstrcmpi(oldText.text, ChangePassword.StoredPassword) != 0) {
+        RejectOldPassword(dialog);
+        return TRUE;
+    }
+    if (lstrcmpi(newText.text, retypeText.text) != 0) {
+        RejectMismatch(dialog);
+        return TRUE;
+    }
+    EndDialog(dialog, 1);
+    ScramblePassword(newText.text);
+    WritePrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey, newText.text,
+                              LoadedTexts.IniFile);
+    QuitHelpIfShown(dialog);
+    return TRUE;
+}
+
+void ShowHelp(HWND dialog)
+{
+    ChangePassword.HelpShown =
+        WinHelp(dialog, LoadedTexts.HelpFile, HELP_CONTEXT, HELP_CONTEXT_PASSWORD);
+    if (!ChangePassword.HelpShown)
+        MessageBox(dialog, LoadedTexts.HelpMemoryMessage, SaverHost.SaverNameText, MB_OK);
+}
+
+BOOL Command(HWND dialog, WPARAM id)
+{
+    switch (id) {
+    case idOldEdit:
+        OldFieldChanged(dialog);
+        return FALSE;
+    case idNewEdit:
+        NewFieldChanged(dialog);
+        return FALSE;
+    case IDOK:
+        return AcceptOrReject(dialog);
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        QuitHelpIfShown(dialog);
+        return TRUE;
+    case idHelp:
+        ShowHelp(dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+BOOL DLGCHANGEPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
+{
+    // The help message is registered at run time, so it cannot be a case label.
+    if (SaverHost.HelpMessage != 0 && message == SaverHost.HelpMessage) {
+        ShowHelp(hDlg);
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return InitChangePassword(hDlg);
+    case WM_COMMAND:
+        return Command(hDlg, wParam);
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,200 @@
+#include "settings/config_dialog.h"
+
+#include "host/change_password.h"
+#include "host/saver_host.h"
+#include "resources/resources.h"
+#include "settings/settings_store.h"
+
+ConfigureDialogRecord ConfigureDialog{};
+
+namespace {
+
+constexpr std::int16_t idSetPassword = 109;
+constexpr std::int16_t idPasswordProtected = 108;
+constexpr std::int16_t idShifted = 1018;
+
+// The five scroll-bar rows, in the order every pass takes them.
+struct ScrollRow {
+    std::int16_t SaverSettingsRecord::*setting;
+    std::int16_t bar;
+    std::int16_t minimum;
+    std::int16_t maximum;
+    std::int16_t numberField;
+};
+
+constexpr ScrollRow scrollRows[] = {
+    {&SaverSettingsRecord::Roughness, 1010, 1, 100, 104},
+    {&SaverSettingsRecord::ImageDuration, 1007, 1, 600, 102},
+    {&SaverSettingsRecord::Duration, 1008, 1, 600, 103},
+    {&SaverSettingsRecord::Speed, 1009, 0, 200, 1005},
+    {&SaverSettingsRecord::UpdateFrequency, 1011, 1, 1000, 1006},
+};
+
+// The effect buttons, in the order the dialog sets and reads them.
+struct EffectButton {
+    std::int16_t button;
+    std::int16_t effect;
+};
+
+constexpr EffectButton effectButtons[] = {
+    {1012, 0}, {1013, 1}, {1016, 2}, {1017, 3}, {1014, 4},
+};
+
+HWND BarOf(HWND dialog, const ScrollRow& row)
+{
+    return GetDlgItem(dialog, row.bar);
+}
+
+BOOL InitConfigureDialog(HWND dialog)
+{
+    LoadStrings();
+    ReadSettings();
+    for (const ScrollRow& row : scrollRows) {
+        std::int16_t value = SaverSettings.*row.setting;
+        SetScrollRange(BarOf(dialog, row), SB_CTL, row.minimum, row.maximum, FALSE);
+        SetScrollPos(BarOf(dialog, row), SB_CTL, value, TRUE);
+        SetDlgItemInt(dialog, row.numberField, static_cast<UINT>(value), FALSE);
+    }
+    for (const EffectButton& e : effectButtons)
+        SendDlgItemMessage(dialog, e.button, BM_SETCHECK, SaverSettings.Effect == e.effect ? 1 : 0,
+                           0);
+    // The values as read, not reduced to 0 or 1.
+    SendDlgItemMessage(dialog, idShifted, BM_SETCHECK, static_cast<WPARAM>(SaverSettings.Shifted),
+                       0);
+    SendDlgItemMessage(dialog, idPasswordProtected, BM_SETCHECK,
+                       static_cast<WPARAM>(SaverSettings.PWProtected), 0);
+    ConfigureDialog.setPasswordButton = GetDlgItem(dialog, idSetPassword);
+    EnableWindow(ConfigureDialog.setPasswordButton, SaverSettings.PWProtected != 0);
+    ConfigureDialog.okButton = GetDlgItem(dialog, IDOK);
+    return TRUE;
+}
+
+void RefreshNumberFields(HWND dialog)
+{
+    for (const ScrollRow& row : scrollRows)
+        SetDlgItemInt(dialog, row.numberField,
+                      static_cast<UINT>(GetScrollPos(BarOf(dialog, row), SB_CTL)), FALSE);
+}
+
+BOOL MoveScrollBar(HWND dialog, WPARAM code, LPARAM lParam)
+{
+    HWND bar = HIWORD(static_cast<DWORD>(lParam));
+    ConfigureDialog.position = GetScrollPos(bar, SB_CTL);
+    GetScrollRange(bar, SB_CTL, &ConfigureDialog.minimum, &ConfigureDialog.maximum);
+    std::int16_t& position = ConfigureDialog.position;
+    switch (code) {
+    case SB_LINEUP:
+    case SB_PAGEUP:
+        --position;
+        break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN:
+        ++position;
+        break;
+    case SB_THUMBPOSITION:
+        position = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam)));
+        break;
+    case SB_LEFT:
+        position = ConfigureDialog.minimum;
+        break;
+    case SB_RIGHT:
+        position = ConfigureDialog.maximum;
+        break;
+    default:
+        break;
+    }
+    if (position < ConfigureDialog.minimum)
+        position = ConfigureDialog.minimum;
+    if (position > ConfigureDialog.maximum)
+        position = ConfigureDialog.maximum;
+    SetScrollPos(bar, SB_CTL, position, TRUE);
+    RefreshNumberFields(dialog);
+    return FALSE;
+}
+
+void StoreSettings(HWND dialog)
+{
+    SaverSettings.Roughness = GetScrollPos(GetDlgItem(dialog, 1010), SB_CTL);
+    SaverSettings.ImageDuration = GetScrollPos(GetDlgItem(dialog, 1007), SB_CTL);
+    SaverSettings.Duration = GetScrollPos(GetDlgItem(dialog, 1008), SB_CTL);
+    SaverSettings.Speed = GetScrollPos(GetDlgItem(dialog, 1009), SB_CTL);
+    SaverSettings.UpdateFrequency = GetScrollPos(GetDlgItem(dialog, 1011), SB_CTL);
+    SaverSettings.PWProtected = static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idPasswordProtected));
+    SaverSettings.Shifted = static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idShifted));
+    SaverSettings.Effect = 4;
+    for (const EffectButton& e : effectButtons)
+        if (IsDlgButtonChecked(dialog, e.button))
+            SaverSettings.Effect = e.effect;
+
+    const char* section = LoadedTexts.SaverSection;
+    WriteSetting(section, "Roughness", SaverSettings.Roughness);
+    WriteSetting(section, "ImageDuration", SaverSettings.ImageDuration);
+    WriteSetting(section, "Duration", SaverSettings.Duration);
+    WriteSetting(section, "Speed", SaverSettings.Speed);
+    WriteSetting(section, "Effect", SaverSettings.Effect);
+    WriteSetting(section, LoadedTexts.PWProtectedKey, SaverSettings.PWProtected);
+    WriteSetting(section, "Shifted", SaverSettings.Shifted);
+}
+
+void TogglePasswordProtected(HWND dialog)
+{
+    // The automatic check box has toggled itself already; it is set to the
+    // value kept here.
+    SaverSettings.PWProtected ^= 1;
+    CheckDlgButton(dialog, idPasswordProtected, static_cast<UINT>(SaverSettings.PWProtected));
+    EnableWindow(ConfigureDialog.setPasswordButton, SaverSettings.PWProtected != 0);
+}
+
+void OpenChangePassword(HWND dialog)
+{
+    FARPROC procedure = MakeProcInstance(AsFarProc(DLGCHANGEPASSWORD), SaverHost.ModuleInstance);
+    if (procedure == nullptr)
+        return;
+    DialogBox(SaverHost.ModuleInstance, MAKEINTRESOURCE(DLG_CHANGE_PASSWORD), dialog,
+              FromFarProc<DLGPROC>(procedure));
+    FreeProcInstance(procedure);
+    SendMessage(dialog, WM_NEXTDLGCTL, ConfigureDialog.okButton, 1);
+}
+
+BOOL Command(HWND dialog, WPARAM id)
+{
+    switch (id) {
+    case IDOK:
+        StoreSettings(dialog);
+        EndDialog(dialog, 1);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case idPasswordProtected:
+        TogglePasswordProtected(dialog);
+        return FALSE;
+    case idSetPassword:
+        OpenChangePassword(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+BOOL SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return InitConfigureDialog(hDlg);
+    case WM_COMMAND:
+        return Command(hDlg, wParam);
+    case WM_HSCROLL:
+        return MoveScrollBar(hDlg, wParam, lParam);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL PrepareConfigureDialog(HINSTANCE)
+{
+    // The template uses only the standard control classes.
+    return TRUE;
+}
