@@ -178,7 +178,8 @@ BOOL AllocateBuffers()
     ImageGenerator.pixelMemory =
         GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ImageGenerator.bufferSize);
     ImageGenerator.pixels = static_cast<BYTE*>(GlobalLock(ImageGenerator.pixelMemory));
-    ImageGenerator.bitmapInfo = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_ZEROINIT, static_cast<UINT>(bitmapInfoBytes)));
+    ImageGenerator.bitmapInfo =
+        static_cast<BITMAPINFO*>(LocalAlloc(LMEM_ZEROINIT, static_cast<UINT>(bitmapInfoBytes)));
     if (ImageGenerator.pixels == nullptr || ImageGenerator.bitmapInfo == nullptr) {
         ReleaseBuffers();
         OutputDebugString(allocationFailure);
