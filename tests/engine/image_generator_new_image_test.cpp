@@ -172,8 +172,7 @@ TEST_F(NewImageTest, ALaterPictureStartsFromAClearedBufferWithoutAllocating)
     EXPECT_EQ(P(64, 48), CornerSeed(2));
     EXPECT_EQ(P(0, 48), CornerSeed(3));
     P(0, 0) = P(64, 0) = P(64, 48) = P(0, 48) = 0;
-    EXPECT_TRUE(std::all_of(ImageGenerator.pixels, ImageGenerator.pixels + ImageGenerator.bufferSize,
-                            [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(BufferIsAllZero());
 }
 
 TEST_F(NewImageTest, ANewClientSizeMakesTheBuffersAgain)
@@ -196,7 +195,8 @@ TEST_F(NewImageTest, BuffersThatCannotBeMadeLeaveNothingToGrowAndAreTriedAgain)
 {
     setenv("NIMBREL_DEBUG", "1", 1);
     // The animator takes the first two global blocks of a run.
-    const std::pair<Failure, int> failures[] = {{Failure::GlobalAlloc, 2}, {Failure::LocalAlloc, 0}};
+    const std::pair<Failure, int> failures[] = {{Failure::GlobalAlloc, 2},
+                                                {Failure::LocalAlloc, 0}};
     for (auto [failure, skip] : failures) {
         SCOPED_TRACE(static_cast<int>(failure));
         ImageGenerator.imageExpired = 1;
