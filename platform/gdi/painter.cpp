@@ -1,5 +1,7 @@
 #include "platform/gdi/painter.h"
 
+#include "platform/gdi/gdi_internal.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -181,4 +183,13 @@ void Painter::Blit(int x, int y, const IndexedImage& image)
         }
     }
     surface->MarkDirty(area);
+}
+
+std::optional<Painter> DevicePainter(HDC dc)
+{
+    const DeviceContext* device = DeviceOf(dc);
+    if (device == nullptr || device->surface == nullptr) {
+        return std::nullopt;
+    }
+    return Painter(*device->surface, device->origin, device->clip);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/gdi/surface.h"
 
+#include <optional>
+
 // The 20 static colours of the system palette, by index.
 namespace StaticColour {
 constexpr BYTE Black = 0;
@@ -87,3 +89,7 @@ RECT MakeRect(int left, int top, int right, int bottom);
 RECT IntersectRects(const RECT& a, const RECT& b);
 bool RectIsEmpty(const RECT& area);
 bool RectContains(const RECT& area, int x, int y);
+
+// A painter with a device context's surface, origin and clip; none for a
+// handle that is not a device context or a device without pixels.
+std::optional<Painter> DevicePainter(HDC dc);
