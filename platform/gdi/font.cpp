@@ -200,3 +200,12 @@ void ReopenFont(const char* path)
     fontState.useFile = path != nullptr;
     fontState.file = path != nullptr ? path : "";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps blocks from parsing its configuration files that it never
+// frees, whatever its caller does; the sanitizer build must not report them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
