@@ -57,10 +57,13 @@ TEST_F(SaverEngineTest, FirstStepShowsTheFourCornerSeedsOnly)
         // Seeds (0, 0) and (640, 0); with a stride of 640 the second is the
         // leftmost pixel of the second line from the bottom. The other two
         // lie in the grid row that is never shown.
-        for (int y = 0; y < pixels->height; ++y)
-            for (int x = 0; x < pixels->width; ++x)
-                if (pixels->Row(y)[x] != uncomputed)
-                    EXPECT_TRUE(x == 0 && (y == 479 || y == 478)) << x << "," << y;
+        for (int y = 0; y < pixels->height; ++y) {
+            for (int x = 0; x < pixels->width; ++x) {
+                bool seed = x == 0 && (y == 479 || y == 478);
+                if (!seed)
+                    EXPECT_EQ(pixels->Row(y)[x], uncomputed) << x << "," << y;
+            }
+        }
         PressKey(VK_SPACE);
     });
     EXPECT_EQ(RunSaver(), 0);
@@ -101,10 +104,8 @@ TEST_F(SaverEngineTest, SecondPictureDeadlineCountsFromTheStepAfterCompletion)
             // Either the step after completion ran in this timer message and
             // started the next picture, or completion was the message's last
             // step and the next message starts it.
-            if (ImageGenerator.imageExpired == 0)
-                EXPECT_EQ(SaverEngine.imageDeadline, now + 5000);
-            else
-                EXPECT_EQ(SaverEngine.imageDeadline, 0u);
+            DWORD expected = ImageGenerator.imageExpired == 0 ? now + 5000 : 0;
+            EXPECT_EQ(SaverEngine.imageDeadline, expected);
             EXPECT_GT(ImageGenerator.stackCount, 0);
         });
     At(4100, [] { PressKey(VK_SPACE); });
