@@ -65,6 +65,7 @@ inline const char* const IDI_QUESTION = MAKEINTRESOURCE(32514);
 inline const char* const IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
 inline const char* const IDI_ASTERISK = MAKEINTRESOURCE(32516);
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
 
 struct WNDCLASS {
     UINT style;
@@ -101,6 +102,8 @@ struct PAINTSTRUCT {
 };
 
 BOOL RegisterClass(const WNDCLASS* windowClass);
+// FALSE when no class of that name is registered.
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* out);
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style,
                     std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                     HWND parent, HMENU menu, HINSTANCE instance, const void* createParams);
