@@ -3,6 +3,8 @@
 
 #include "platform/kernel/module.h"
 
+#include <span>
+
 // String ids.
 constexpr UINT IDS_SAVER_NAME = 1;
 constexpr UINT IDS_PWPROTECTED_KEY = 1000;
@@ -23,6 +25,12 @@ constexpr WORD DLG_CONFIGURE = 2003;
 constexpr WORD DLG_INVALID_PASSWORD = 110;
 
 constexpr DWORD HELP_CONTEXT_PASSWORD = 9000;
+
+// The module's string table, dialog templates and help texts, each defined
+// in its own file (strings.cpp, dialogs.cpp, help.cpp).
+extern const std::span<const StringResource> SaverStrings;
+extern const std::span<const DialogResource> SaverDialogs;
+extern const std::span<const HelpResource> SaverHelp;
 
 // What the module holds, for RegisterModule.
 extern const ModuleResources SaverModuleResources;

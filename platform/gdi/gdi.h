@@ -64,6 +64,7 @@ constexpr std::int16_t NULL_BRUSH = 5;
 constexpr std::int16_t DEFAULT_PALETTE = 15;
 
 HGDIOBJ GetStockObject(std::int16_t object);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object); // brushes; palettes go through SelectPalette
 BOOL DeleteObject(HGDIOBJ object);
 BOOL UnrealizeObject(HGDIOBJ object);
 

@@ -21,6 +21,14 @@ constexpr BYTE PC_NOCOLLAPSE = 0x04;
 constexpr int systemPaletteSize = 256;
 constexpr int staticColoursLow = 10;  // entries 0..9
 constexpr int staticColoursHigh = 10; // entries 246..255
+constexpr int firstFreeEntry = staticColoursLow;                          // 10
+constexpr int lastFreeEntry = systemPaletteSize - staticColoursHigh - 1;  // 245
+
+// The system entry of static colour k, 0..19.
+constexpr BYTE StaticColourIndex(int k)
+{
+    return static_cast<BYTE>(k < staticColoursLow ? k : k + lastFreeEntry + 1 - staticColoursLow);
+}
 
 struct Surface {
     std::int16_t width = 0;
@@ -48,3 +56,5 @@ std::int16_t ScreenWidth();
 std::int16_t ScreenHeight();
 SystemPalette& TheSystemPalette();
 void ResetSystemPalette(); // back to the 20 static colours, every free entry black
+// The system entry of the static colour nearest to a colour (lowest entry on a tie).
+BYTE NearestStaticColour(BYTE red, BYTE green, BYTE blue);

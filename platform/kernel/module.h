@@ -42,6 +42,7 @@ struct ModuleResources {
 // Registers the module and returns its instance handle.
 HINSTANCE RegisterModule(const ModuleResources& resources);
 const ModuleResources* ModuleOf(HINSTANCE instance);
+// `name` is MAKEINTRESOURCE(id) or the same number as text, "#2003".
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, const char* name);
 const HelpTopic* FindHelpTopic(const char* file, DWORD context);
 
@@ -50,6 +51,9 @@ std::int16_t LoadString(HINSTANCE instance, UINT id, char* out, std::int16_t siz
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
 void FreeProcInstance(FARPROC procedure);
 FARPROC GetProcAddress(HINSTANCE module, const char* name);
+
+// For tests: procedure instances made and not yet freed.
+std::int32_t LiveProcInstances();
 
 // Written to standard error only when NIMBREL_DEBUG is set.
 void OutputDebugString(const char* text);

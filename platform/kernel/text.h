@@ -12,5 +12,6 @@ char AnsiLowerChar(char c);
 
 // Formats %d %u %x %X %c %s and %ld %lu %lx (l: a 32-bit argument), with
 // optional width and '0' or '-' flags. 16-bit arguments arrive as int.
-// Writes at most 1024 characters; returns the count written.
+// Writes at most 1024 bytes, the terminating zero included; returns the
+// count of characters written.
 std::int16_t wsprintf(char* out, const char* format, ...);

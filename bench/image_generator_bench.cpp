@@ -1,0 +1,66 @@
+// Growing whole pictures the way the step scheduler does: one reset, then
+// SubdivideNext until the stack is empty.
+#include "engine/image_generator.h"
+#include "engine/saver_random.h"
+#include "settings/settings_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+BYTE& PointAt(std::int16_t x, std::int16_t y)
+{
+    return ImageGenerator.pixels[static_cast<std::int32_t>(y) * ImageGenerator.stride + x];
+}
+
+// What NewImage does to the buffer and the stack, without the palette.
+void ResetPicture()
+{
+    const std::int16_t width = SaverSettings.width;
+    const std::int16_t height = SaverSettings.height;
+    std::memset(ImageGenerator.pixels, 0, ImageGenerator.bufferSize);
+    ImageGenerator.stackCount = 0;
+    PushRect(0, 0, width, height);
+    PointAt(0, 0) = static_cast<BYTE>(DrawSaverRandom() % 235);
+    PointAt(width, 0) = static_cast<BYTE>(DrawSaverRandom() % 235);
+    PointAt(width, height) = static_cast<BYTE>(DrawSaverRandom() % 235);
+    PointAt(0, height) = static_cast<BYTE>(DrawSaverRandom() % 235);
+}
+
+void GrowPictures(benchmark::State& state)
+{
+    ImageGenerator = {};
+    SaverSettings.width = static_cast<std::int16_t>(state.range(0));
+    SaverSettings.height = static_cast<std::int16_t>(state.range(1));
+    SeedSaverRandom(4242);
+    if (!AllocateBuffers()) {
+        state.SkipWithError("buffers could not be made");
+        return;
+    }
+    ImageGenerator.roughnessFactor = 2.5f;
+
+    const std::uint64_t allocationsBefore = MemoryAllocationCount();
+    std::int64_t rectangles = 0;
+    for (auto _ : state) {
+        ResetPicture();
+        while (ImageGenerator.stackCount > 0) {
+            SubdivideNext();
+            ++rectangles;
+        }
+        benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
+    }
+    if (MemoryAllocationCount() != allocationsBefore)
+        state.SkipWithError("memory was allocated after the first picture");
+
+    const double pictures = static_cast<double>(state.iterations());
+    state.counters["rectangles"] = static_cast<double>(rectangles) / pictures;
+    state.counters["ns_per_rect"] = benchmark::Counter(
+        static_cast<double>(rectangles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    FreeBuffers();
+}
+
+} // namespace
+
+BENCHMARK(GrowPictures)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);

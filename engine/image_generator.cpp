@@ -1,0 +1,255 @@
+#include "engine/image_generator.h"
+
+#include "engine/saver_random.h"
+#include "settings/settings_store.h"
+
+#include <bit>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+ImageGeneratorRecord ImageGenerator{};
+
+namespace {
+
+constexpr std::int16_t paletteSize = 235;
+// 1/32767 and 0.05 as the single-precision values the arithmetic is built on.
+constexpr float drawScale = std::bit_cast<float>(0x38000100u);
+constexpr double drawCentre = 0.5;
+constexpr float roughnessUnit = std::bit_cast<float>(0x3D4CCCCDu);
+constexpr std::int16_t randomRoughness = 100;
+constexpr std::int16_t negativeClamp = 5;
+constexpr std::int16_t highClamp = 230;
+constexpr float decayBase = std::bit_cast<float>(0x3F666666u);   // 0.9
+constexpr float decaySpread = std::bit_cast<float>(0x3DB851ECu); // 0.09
+constexpr DWORD bitmapHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr char allocationFailure[] = "Could not allocate buffers";
+
+BYTE* PointAt(std::int16_t x, std::int16_t y)
+{
+    return ImageGenerator.pixels + static_cast<std::int32_t>(y) * ImageGenerator.stride + x;
+}
+
+std::int16_t Midpoint(std::int16_t a, std::int16_t b)
+{
+    return static_cast<std::int16_t>(static_cast<std::int16_t>(a + b) >> 1);
+}
+
+// The displaced value as a palette index: truncated, wrapped to 16 bits,
+// then clamped. 0..4 pass, so a computed 0 is left to be computed again.
+BYTE StoredValue(double v)
+{
+    auto n = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(v)));
+    if (n < 0)
+        n = negativeClamp;
+    if (n > paletteSize - 1)
+        n = highClamp;
+    return static_cast<BYTE>(n);
+}
+
+// One edge's midpoint, unless it holds a value already (then nothing is
+// drawn). The displacement is one double-precision chain, left to right.
+inline void DisplaceMidpoint(const BYTE* a, BYTE* midpoint, const BYTE* b, std::int16_t dist,
+                             double roughness)
+{
+    if (*midpoint != 0)
+        return;
+    const int avg = (*b + *a) >> 1;
+    const std::int16_t r = DrawSaverRandom();
+    const double v = ((r * static_cast<double>(drawScale) - drawCentre) * dist * roughness) + avg;
+    *midpoint = StoredValue(v);
+}
+
+bool SizeIsSupported(std::int16_t width, std::int16_t height)
+{
+    return width >= 1 && height >= 1 && width <= largestGridSide && height <= largestGridSide;
+}
+
+void FillBitmapInfo()
+{
+    BITMAPINFOHEADER& header = ImageGenerator.bitmapInfo->bmiHeader;
+    header.biSize = bitmapHeaderBytes;
+    header.biWidth = SaverSettings.width;
+    header.biHeight = SaverSettings.height;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = paletteSize;
+    // DIB_PAL_COLORS: entry i names logical palette entry i.
+    auto* colourTable = reinterpret_cast<WORD*>(
+        reinterpret_cast<BYTE*>(ImageGenerator.bitmapInfo) + header.biSize);
+    for (WORD i = 0; i < paletteSize; ++i)
+        colourTable[i] = i;
+}
+
+void ReleaseBuffers()
+{
+    ImageGenerator.buffersAllocated = 0;
+    if (ImageGenerator.bitmapInfo != nullptr)
+        LocalFree(ImageGenerator.bitmapInfo);
+    if (ImageGenerator.pixelMemory != 0) {
+        GlobalUnlock(ImageGenerator.pixelMemory);
+        GlobalFree(ImageGenerator.pixelMemory);
+    }
+    ImageGenerator.bitmapInfo = nullptr;
+    ImageGenerator.pixelMemory = 0;
+    ImageGenerator.pixels = nullptr;
+}
+
+// Buffers of the current size: cleared when they fit, made (again) otherwise.
+BOOL PrepareBuffers()
+{
+    if (ImageGenerator.buffersAllocated && ImageGenerator.bufferWidth == SaverSettings.width &&
+        ImageGenerator.bufferHeight == SaverSettings.height) {
+        std::memset(ImageGenerator.pixels, 0, ImageGenerator.bufferSize);
+        return TRUE;
+    }
+    if (ImageGenerator.buffersAllocated)
+        ReleaseBuffers();
+    return AllocateBuffers();
+}
+
+void SeedCorner(std::int16_t x, std::int16_t y)
+{
+    *PointAt(x, y) = static_cast<BYTE>(DrawSaverRandom() % paletteSize);
+}
+
+} // namespace
+
+BOOL NewImage(HDC dc)
+{
+    if (!ImageGenerator.paletteCreated) {
+        ImageGenerator.paletteCtx = CreateAnimator(dc);
+        if (ImageGenerator.paletteCtx == nullptr) {
+            OutputDebugString(allocationFailure);
+            ImageGenerator.stackCount = 0;
+            return FALSE;
+        }
+        ImageGenerator.paletteCreated = 1;
+    }
+    PaletteContext* ctx = ImageGenerator.paletteCtx;
+
+    std::int16_t roughness = SaverSettings.Roughness;
+    if (roughness == randomRoughness)
+        roughness = static_cast<std::int16_t>(DrawSaverRandom() % 60 + 20);
+    ImageGenerator.roughnessFactor =
+        static_cast<float>(static_cast<double>(roughness) * static_cast<double>(roughnessUnit));
+    ImageGenerator.imageDurationMs = 1000 * static_cast<std::int32_t>(SaverSettings.ImageDuration);
+    ctx->lifetime = 1000 * static_cast<std::int32_t>(SaverSettings.Duration);
+    ImageGenerator.stepDelay = SaverSettings.Speed;
+    ctx->shifted = SaverSettings.Shifted;
+    ChooseEffect(ctx, SaverSettings.Effect);
+    SetMaxFrequency(ctx, static_cast<std::int16_t>(DrawSaverRandom() % 12 + 4));
+    SetDecay(ctx, decayBase, decaySpread);
+    NewPalette(ctx);
+
+    ImageGenerator.stackCount = 0;
+    PushRect(0, 0, SaverSettings.width, SaverSettings.height);
+    if (!PrepareBuffers()) {
+        // Nothing may grow in buffers that do not exist.
+        ImageGenerator.stackCount = 0;
+        return FALSE;
+    }
+    SeedCorner(0, 0);
+    SeedCorner(SaverSettings.width, 0);
+    SeedCorner(SaverSettings.width, SaverSettings.height);
+    SeedCorner(0, SaverSettings.height);
+    ImageGenerator.imageExpired = 0;
+
+    // The animation delay follows the Speed setting; the random delay is
+    // still drawn so that every later picture and colour stays the same.
+    DrawSaverRandom();
+    return TRUE;
+}
+
+BOOL AllocateBuffers()
+{
+    const std::int16_t width = SaverSettings.width;
+    const std::int16_t height = SaverSettings.height;
+    if (!SizeIsSupported(width, height)) {
+        OutputDebugString(allocationFailure);
+        return FALSE;
+    }
+    ImageGenerator.stride = static_cast<std::uint16_t>((width + 3) & ~3);
+    ImageGenerator.bufferSize =
+        static_cast<std::uint32_t>(ImageGenerator.stride) * static_cast<std::uint32_t>(height + 3);
+
+    GlobalCompact(ImageGenerator.bufferSize);
+    ImageGenerator.pixelMemory =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ImageGenerator.bufferSize);
+    ImageGenerator.pixels = static_cast<BYTE*>(GlobalLock(ImageGenerator.pixelMemory));
+    ImageGenerator.bitmapInfo = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_ZEROINIT, static_cast<UINT>(bitmapInfoBytes)));
+    if (ImageGenerator.pixels == nullptr || ImageGenerator.bitmapInfo == nullptr) {
+        ReleaseBuffers();
+        OutputDebugString(allocationFailure);
+        return FALSE;
+    }
+
+    FillBitmapInfo();
+    ImageGenerator.bufferWidth = width;
+    ImageGenerator.bufferHeight = height;
+    ImageGenerator.buffersAllocated = 1;
+    return TRUE;
+}
+
+void PushRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
+{
+    assert(ImageGenerator.stackCount < rectStackCapacity);
+    ImageGenerator.rectStack[ImageGenerator.stackCount++] = GridRect{x1, y1, x2, y2};
+}
+
+// The growth's inner loop: row pointers and the roughness are worked out
+// once per rectangle, and each edge goes through DisplaceMidpoint below.
+void SubdivideNext()
+{
+    assert(ImageGenerator.stackCount > 0);
+    const GridRect rect = ImageGenerator.rectStack[--ImageGenerator.stackCount];
+    const std::int16_t x1 = rect.x1;
+    const std::int16_t y1 = rect.y1;
+    const std::int16_t x2 = rect.x2;
+    const std::int16_t y2 = rect.y2;
+    if (x2 - x1 <= 1 && y2 - y1 <= 1)
+        return;
+    const std::int16_t mx = Midpoint(x1, x2);
+    const std::int16_t my = Midpoint(y1, y2);
+
+    const std::int32_t stride = ImageGenerator.stride;
+    BYTE* const top = ImageGenerator.pixels + y1 * stride;
+    BYTE* const middle = ImageGenerator.pixels + my * stride;
+    BYTE* const bottom = ImageGenerator.pixels + y2 * stride;
+    const double roughness = ImageGenerator.roughnessFactor;
+    const auto width = static_cast<std::int16_t>(std::abs(x2 - x1));
+    const auto height = static_cast<std::int16_t>(std::abs(y2 - y1));
+
+    DisplaceMidpoint(top + x1, top + mx, top + x2, width, roughness);
+    DisplaceMidpoint(top + x2, middle + x2, bottom + x2, height, roughness);
+    DisplaceMidpoint(bottom + x1, bottom + mx, bottom + x2, width, roughness);
+    DisplaceMidpoint(top + x1, middle + x1, bottom + x1, height, roughness);
+
+    // The corners are read after the edges: with a stride equal to the
+    // width, a corner of the right column may be one of those midpoints.
+    middle[mx] = static_cast<BYTE>((top[x1] + top[x2] + bottom[x1] + bottom[x2]) >> 2);
+
+    GridRect* const stack = ImageGenerator.rectStack + ImageGenerator.stackCount;
+    assert(ImageGenerator.stackCount + 4 <= rectStackCapacity);
+    stack[0] = GridRect{x1, y1, mx, my};
+    stack[1] = GridRect{mx, y1, x2, my};
+    stack[2] = GridRect{mx, my, x2, y2};
+    stack[3] = GridRect{x1, my, mx, y2};
+    ImageGenerator.stackCount = static_cast<std::int16_t>(ImageGenerator.stackCount + 4);
+}
+
+void ComputeEdgeMidpoint(std::int16_t xa, std::int16_t ya, std::int16_t xm, std::int16_t ym,
+                         std::int16_t xb, std::int16_t yb)
+{
+    const auto dist = static_cast<std::int16_t>(std::abs(xa - xb) + std::abs(ya - yb));
+    DisplaceMidpoint(PointAt(xa, ya), PointAt(xm, ym), PointAt(xb, yb), dist,
+                     ImageGenerator.roughnessFactor);
+}
+
+void FreeBuffers()
+{
+    ReleaseBuffers();
+    // The stack describes work on the buffers just released.
+    ImageGenerator.stackCount = 0;
+}

@@ -1,0 +1,59 @@
+#include "settings/settings_store.h"
+
+#include "host/saver_host.h"
+#include "platform/api.h"
+#include "resources/resources.h"
+
+#include <cstddef>
+
+// Every field starts at zero but the dialog's update frequency.
+SaverSettingsRecord SaverSettings{0, 0, 0, 0, 0, 0, 0, 0, 0, 30};
+LoadedTextsRecord LoadedTexts{};
+
+namespace {
+
+template <std::size_t Size>
+void LoadText(UINT id, char (&holder)[Size])
+{
+    LoadString(SaverHost.ModuleInstance, id, holder, sizeof holder);
+}
+
+std::int16_t ReadSetting(const char* key, std::int16_t defaultValue)
+{
+    return static_cast<std::int16_t>(GetPrivateProfileInt(LoadedTexts.SaverSection, key,
+                                                          defaultValue, LoadedTexts.IniFile));
+}
+
+} // namespace
+
+void LoadStrings()
+{
+    LoadText(IDS_PWPROTECTED_KEY, LoadedTexts.PWProtectedKey);
+    LoadText(IDS_INI_FILE, LoadedTexts.IniFile);
+    LoadText(IDS_SHARED_SECTION, LoadedTexts.SharedSection);
+    LoadText(IDS_PASSWORD_KEY, LoadedTexts.PasswordKey);
+    LoadText(IDS_MISMATCH, LoadedTexts.MismatchMessage);
+    LoadText(IDS_CHANGE_CAPTION, LoadedTexts.ChangeCaption);
+    LoadText(IDS_WRONG_OLD, LoadedTexts.WrongOldMessage);
+    LoadText(IDS_HELP_FILE, LoadedTexts.HelpFile);
+    LoadText(IDS_HELP_MEMORY, LoadedTexts.HelpMemoryMessage);
+    LoadText(IDS_SAVER_SECTION, LoadedTexts.SaverSection);
+}
+
+void ReadSettings()
+{
+    SaverSettings.Roughness = ReadSetting("Roughness", 50);
+    SaverSettings.ImageDuration = ReadSetting("ImageDuration", 30);
+    SaverSettings.Duration = ReadSetting("Duration", 15);
+    SaverSettings.Speed = ReadSetting("Speed", 30);
+    SaverSettings.Effect = ReadSetting("Effect", 4);
+    SaverSettings.PWProtected = ReadSetting(LoadedTexts.PWProtectedKey, 0);
+    SaverSettings.Shifted = ReadSetting("Shifted", 1);
+}
+
+void WriteSetting(const char* section, const char* key, std::int16_t value)
+{
+    char text[40];
+    wsprintf(text, "%u", value);
+    WritePrivateProfileString(section, key, text, LoadedTexts.IniFile);
+}

@@ -1,0 +1,49 @@
+// Replays of the saver's random source, to count and predict draws in tests.
+#pragma once
+
+#include "engine/saver_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+// The first `count` draws that follow `seed`, without touching the source.
+inline std::vector<int> DrawsAfterSeed(std::uint16_t seed, int count)
+{
+    SaverRandomState saved = SaverRandom;
+    SeedSaverRandom(seed);
+    std::vector<int> draws;
+    for (int n = 0; n < count; ++n)
+        draws.push_back(DrawSaverRandom());
+    SaverRandom = saved;
+    return draws;
+}
+
+// How many draws lead from `seed` to the source's present state (-1: none
+// within a million).
+inline int DrawsSinceSeed(std::uint16_t seed)
+{
+    SaverRandomState saved = SaverRandom;
+    SeedSaverRandom(seed);
+    for (int n = 0; n <= 1000000; ++n) {
+        if (SaverRandom.state == saved.state) {
+            SaverRandom = saved;
+            return n;
+        }
+        DrawSaverRandom();
+    }
+    SaverRandom = saved;
+    return -1;
+}
+
+// The first seed whose first `count` draws satisfy `wanted`.
+template <typename Predicate>
+std::uint16_t SeedWhere(int count, Predicate wanted)
+{
+    for (std::uint32_t seed = 0; seed <= 0xFFFF; ++seed)
+        if (wanted(DrawsAfterSeed(static_cast<std::uint16_t>(seed), count)))
+            return static_cast<std::uint16_t>(seed);
+    ADD_FAILURE() << "no seed gives the wanted draws";
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include "platform/kernel/profile.h"
+
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* saverSection = "Screen Saver.Nimbrel";
+
+class Profile : public ::testing::Test {
+protected:
+    void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
+    std::string IniText() { return temp.ReadFile("control.ini"); }
+    std::string ReadString(const char* section, const char* key)
+    {
+        char out[256];
+        GetPrivateProfileString(section, key, "(default)", out, sizeof out, "control.ini");
+        return out;
+    }
+
+    TempHome temp;
+    const std::string root = temp.Root();
+    const std::string home = temp.Home();
+};
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// Everything in a directory but the lock file: what a failed write may not leave behind.
+std::vector<std::string> FilesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename() != ".control.ini.lock")
+            names.push_back(entry.path().filename());
+    return names;
+}
+
+} // namespace
+
+TEST_F(Profile, DirectoryFollowsTheEnvironment)
+{
+    EXPECT_EQ(WindowsDirectory(), home);
+    EXPECT_EQ(ProfilePath("control.ini"), home + "/control.ini");
+    unsetenv("NIMBREL_HOME");
+    setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    setenv("HOME", "/users/me", 1);
+    EXPECT_EQ(WindowsDirectory(), "/xdg/nimbrel");
+    setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: ignored, as XDG says
+    EXPECT_EQ(WindowsDirectory(), "/users/me/.config/nimbrel");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(WindowsDirectory(), "/users/me/.config/nimbrel");
+}
+
+TEST_F(Profile, NamesThatAreNotBareAreRefused)
+{
+    for (const char* name : {"../control.ini", "sub/control.ini", "/etc/passwd", "..", ""}) {
+        EXPECT_EQ(ProfilePath(name), "") << name;
+        EXPECT_EQ(WritePrivateProfileString("S", "k", "v", name), FALSE) << name;
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, name), 5u) << name;
+    }
+    EXPECT_FALSE(fs::exists(home));
+}
+
+TEST_F(Profile, FirstWriteMakesAPrivateDirectoryAndFile)
+{
+    setenv("NIMBREL_HOME", (home + "/deeper").c_str(), 1);
+    EXPECT_EQ(WritePrivateProfileString(saverSection, "Roughness", "50", "control.ini"), TRUE);
+    EXPECT_EQ(ModeOf(home), 0700u);
+    EXPECT_EQ(ModeOf(home + "/deeper"), 0700u);
+    EXPECT_EQ(ModeOf(home + "/deeper/control.ini"), 0600u);
+    EXPECT_EQ(temp.ReadFile("deeper/control.ini"), "[Screen Saver.Nimbrel]\nRoughness=50\n");
+}
+
+TEST_F(Profile, BadInputReadsSanelyAndNeverCrashes)
+{
+    WriteIni("; a comment = not a key\r\n"
+             "junk before any section\r\n"
+             "orphan=1\r\n"
+             "[Screen Saver.Nimbrel]\r\n"
+             "  Roughness = -1  \r\n"
+             "ImageDuration=65536\r\n"
+             "Duration=12abc\r\n"
+             "Speed= 7\r\n"
+             "Effect=\r\n"
+             "NoEquals\r\n"
+             "= value without key\r\n"
+             "Shifted=1\r\n"
+             "SHIFTED=0\r\n"
+             "[screen saver.NIMBREL]\r\n"
+             "Roughness=99\r\n"
+             "Extra=5\r\n"
+             "[ Other ]\n"
+             "[unclosed\n"
+             "Plus=+12\n"
+             "Minus=-65535\n"
+             "Sign=-\n"
+             "Big=4294967297\n"
+             "Last=42");
+    struct Case {
+        const char* section;
+        const char* key;
+        UINT number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {saverSection, "Roughness", 65535, "-1"},
+        {saverSection, "imageduration", 0, "65536"},
+        {saverSection, "Duration", 12, "12abc"},
+        {saverSection, "Speed", 7, "7"},
+        {saverSection, "Effect", 0, ""},              // empty is present, not missing
+        {saverSection, "NoEquals", 77, "(default)"},  // a line without '=' is no key
+        {saverSection, "Shifted", 1, "1"},            // first of duplicate keys
+        {saverSection, "Extra", 77, "(default)"},     // only the first of duplicate sections
+        {saverSection, "orphan", 77, "(default)"},
+        {"other", "Plus", 12, "+12"},
+        {"other", "Minus", 1, "-65535"},
+        {"other", "Sign", 0, "-"},
+        {"other", "Big", 1, "4294967297"},
+        {"other", "Last", 42, "42"},                  // no final line end
+        {"Missing", "Roughness", 77, "(default)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetPrivateProfileInt(c.section, c.key, 77, "control.ini"), c.number) << c.key;
+        EXPECT_EQ(ReadString(c.section, c.key), c.text) << c.key;
+    }
+}
+
+TEST_F(Profile, MissingFileGivesDefaults)
+{
+    EXPECT_EQ(GetPrivateProfileInt(saverSection, "Roughness", -1, "control.ini"), 65535u);
+    EXPECT_EQ(ReadString(saverSection, "Roughness"), "(default)");
+    char out[8] = "xxxxxxx";
+    EXPECT_EQ(GetPrivateProfileString("S", "k", nullptr, out, sizeof out, "control.ini"), 0);
+    EXPECT_STREQ(out, "");
+}
+
+TEST_F(Profile, StringCopiesAtMostOneLessThanItsSize)
+{
+    WriteIni("[S]\nk=control\n");
+    char out[8];
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", out, 4, "control.ini"), 3);
+    EXPECT_STREQ(out, "con");
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", out, 1, "control.ini"), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(GetPrivateProfileString("S", "missing", "default", out, 5, "control.ini"), 4);
+    EXPECT_STREQ(out, "defa");
+}
+
+TEST_F(Profile, WriteChangesOnlyItsOwnLine)
+{
+    const std::string before = "; settings\r\n"
+                               "[A]\r\n"
+                               "x = 1\r\n"
+                               "junk\r\n"
+                               "\r\n"
+                               "[B]\r\n"
+                               "y=2";
+    struct Case {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"value replaced, line end kept", "a", "X", "10",
+         "; settings\r\n[A]\r\nX=10\r\njunk\r\n\r\n[B]\r\ny=2"},
+        {"new key after the last entry", "A", "z", "3",
+         "; settings\r\n[A]\r\nx = 1\r\nz=3\r\njunk\r\n\r\n[B]\r\ny=2"},
+        {"new key after an unterminated last line", "B", "z", "3",
+         "; settings\r\n[A]\r\nx = 1\r\njunk\r\n\r\n[B]\r\ny=2\r\nz=3"},
+        {"new section at the end", "C", "z", "3",
+         "; settings\r\n[A]\r\nx = 1\r\njunk\r\n\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n"},
+        {"key removed", "A", "x", nullptr, "; settings\r\n[A]\r\njunk\r\n\r\n[B]\r\ny=2"},
+        {"section removed", "A", nullptr, nullptr, "; settings\r\n[B]\r\ny=2"},
+        {"missing key removed: nothing changes", "B", "none", nullptr, before},
+    };
+    for (const Case& c : cases) {
+        WriteIni(before);
+        EXPECT_EQ(WritePrivateProfileString(c.section, c.key, c.value, "control.ini"), TRUE)
+            << c.what;
+        EXPECT_EQ(IniText(), c.after) << c.what;
+    }
+}
+
+TEST_F(Profile, WriteFindsNamesWithoutCaseOrBlanksAndUsesTheFirstMatch)
+{
+    WriteIni("[S]\nk=1\nk=2\n[s]\nk=3\n");
+    EXPECT_EQ(WritePrivateProfileString("S", "K", "9", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("S", "new", "4", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString(" s ", " NEW ", "5", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString(" T ", " k ", "6", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("t", "K", "7", "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), "[S]\nK=9\nk=2\nNEW=5\n[s]\nk=3\n[T]\nK=7\n");
+}
+
+TEST_F(Profile, EntriesThatWouldNotReadBackAreRefused)
+{
+    WriteIni("[S]\nk=1\n");
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "1\n[Other]", "control.ini"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString("S", "a=b", "1", "control.ini"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString("S]x", "k", "1", "control.ini"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString(nullptr, "k", "1", "control.ini"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString("S", " ", "1", "control.ini"), FALSE);
+    EXPECT_EQ(IniText(), "[S]\nk=1\n");
+}
+
+TEST_F(Profile, DirectoryThatCannotBeMadeFailsTheWrite)
+{
+    std::ofstream(root + "/plain-file") << "not a directory";
+    setenv("NIMBREL_HOME", (root + "/plain-file/nimbrel").c_str(), 1);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "1", "control.ini"), FALSE);
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, "control.ini"), 5u);
+}
+
+TEST_F(Profile, WriteThatFailsHalfwayLeavesTheOldFileWhole)
+{
+    const std::string before = "[S]\nk=1\n";
+    WriteIni(before);
+    // A file size limit makes the new file's write fail after its first bytes.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    BOOL written = WritePrivateProfileString("S", "long", std::string(200, 'v').c_str(),
+                                             "control.ini");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(written, FALSE);
+    EXPECT_EQ(IniText(), before);
+    EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
+}
+
+TEST_F(Profile, TwoWriterProcessesLoseNothing)
+{
+    constexpr int keysEach = 100;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            bool allWritten = true;
+            for (int i = 0; i < keysEach; ++i) {
+                std::string key = std::string(1, static_cast<char>('A' + w)) + std::to_string(i);
+                allWritten &= WritePrivateProfileString("S", key.c_str(), std::to_string(i).c_str(),
+                                                        "control.ini") == TRUE;
+            }
+            _exit(allWritten ? 0 : 1);
+        }
+    }
+    for (pid_t writer : writers) {
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (char prefix : {'A', 'B'})
+        for (int i = 0; i < keysEach; ++i) {
+            std::string key = std::string(1, prefix) + std::to_string(i);
+            EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), -1, "control.ini"),
+                      static_cast<UINT>(i)) << key;
+        }
+    EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
+}

@@ -1,0 +1,134 @@
+#include "settings/settings_store.h"
+
+#include "host/saver_host.h"
+#include "platform/api.h"
+#include "resources/resources.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct Values {
+    std::int16_t Roughness, ImageDuration, Duration, Speed, Effect, PWProtected, Shifted;
+    bool operator==(const Values&) const = default;
+};
+
+Values Stored()
+{
+    const SaverSettingsRecord& s = SaverSettings;
+    return {s.Roughness, s.ImageDuration, s.Duration, s.Speed, s.Effect, s.PWProtected, s.Shifted};
+}
+
+void PrintTo(const Values& v, std::ostream* out)
+{
+    *out << v.Roughness << ", " << v.ImageDuration << ", " << v.Duration << ", " << v.Speed << ", "
+         << v.Effect << ", " << v.PWProtected << ", " << v.Shifted;
+}
+
+constexpr Values defaults{50, 30, 15, 30, 4, 0, 1};
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SaverHost = SaverHostRecord{};
+        SaverHost.ModuleInstance = RegisterModule(SaverModuleResources);
+        SaverSettings = SaverSettingsRecord{};
+        SaverSettings.UpdateFrequency = 30;
+        LoadedTexts = LoadedTextsRecord{};
+        LoadStrings();
+    }
+    void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
+    std::string IniText() { return temp.ReadFile("control.ini"); }
+    void WriteAll()
+    {
+        const char* section = LoadedTexts.SaverSection;
+        WriteSetting(section, "Roughness", SaverSettings.Roughness);
+        WriteSetting(section, "ImageDuration", SaverSettings.ImageDuration);
+        WriteSetting(section, "Duration", SaverSettings.Duration);
+        WriteSetting(section, "Speed", SaverSettings.Speed);
+        WriteSetting(section, "Effect", SaverSettings.Effect);
+        WriteSetting(section, LoadedTexts.PWProtectedKey, SaverSettings.PWProtected);
+        WriteSetting(section, "Shifted", SaverSettings.Shifted);
+    }
+
+    TempHome temp;
+};
+
+} // namespace
+
+TEST_F(SettingsStore, LoadStringsFillsEveryHolder)
+{
+    EXPECT_STREQ(LoadedTexts.PWProtectedKey, "PWProtected");
+    EXPECT_STREQ(LoadedTexts.IniFile, "control.ini");
+    EXPECT_STREQ(LoadedTexts.SharedSection, "ScreenSaver");
+    EXPECT_STREQ(LoadedTexts.PasswordKey, "Password");
+    EXPECT_STREQ(LoadedTexts.ChangeCaption, "Change Password");
+    EXPECT_STREQ(LoadedTexts.SaverSection, "Screen Saver.Nimbrel");
+    EXPECT_STREQ(LoadedTexts.HelpFile, "control.hlp");
+    EXPECT_EQ(std::string(LoadedTexts.MismatchMessage).substr(0, 15), "The values for ");
+    EXPECT_EQ(std::string(LoadedTexts.WrongOldMessage).substr(0, 13), "The value for");
+    EXPECT_EQ(std::string(LoadedTexts.HelpMemoryMessage).substr(0, 15), "Not enough memo");
+}
+
+TEST_F(SettingsStore, MissingFileOrSectionGivesTheDefaults)
+{
+    ReadSettings();
+    EXPECT_EQ(Stored(), defaults);
+    WriteIni("[Other]\nRoughness=1\n");
+    SaverSettings.Roughness = 99;
+    ReadSettings();
+    EXPECT_EQ(Stored(), defaults);
+}
+
+TEST_F(SettingsStore, ValuesAreUsedAsReadWhateverTheirCase)
+{
+    WriteIni("[screen saver.NIMBREL]\n"
+             "roughness=250\n"
+             "IMAGEDURATION=0\n"
+             "Effect=7\n"
+             "pwprotected=1\n"
+             "Speed=65535\n");
+    SaverSettings.width = 640;
+    SaverSettings.height = 480;
+    ReadSettings();
+    EXPECT_EQ(Stored(), (Values{250, 0, 15, -1, 7, 1, 1}));
+    EXPECT_EQ(SaverSettings.width, 640);
+    EXPECT_EQ(SaverSettings.height, 480);
+    EXPECT_EQ(SaverSettings.UpdateFrequency, 30);
+}
+
+TEST_F(SettingsStore, WriteSettingStoresTheUnsignedDecimalText)
+{
+    const char* section = LoadedTexts.SaverSection;
+    WriteSetting(section, "Roughness", 0);
+    WriteSetting(section, "Duration", 600);
+    WriteSetting(section, "Speed", -1);
+    EXPECT_EQ(IniText(), "[Screen Saver.Nimbrel]\nRoughness=0\nDuration=600\nSpeed=65535\n");
+    ReadSettings();
+    EXPECT_EQ(SaverSettings.Speed, -1);
+}
+
+TEST_F(SettingsStore, FirstConfirmationWritesTheDefaultsInOrderAndReadsThemBack)
+{
+    ReadSettings();
+    WriteAll();
+    EXPECT_EQ(IniText(), "[Screen Saver.Nimbrel]\n"
+                         "Roughness=50\n"
+                         "ImageDuration=30\n"
+                         "Duration=15\n"
+                         "Speed=30\n"
+                         "Effect=4\n"
+                         "PWProtected=0\n"
+                         "Shifted=1\n");
+    SaverSettings.Roughness = 100;
+    SaverSettings.Shifted = 0;
+    WriteAll();
+    SaverSettings.Roughness = SaverSettings.Shifted = 7;
+    ReadSettings();
+    EXPECT_EQ(Stored(), (Values{100, 30, 15, 30, 4, 0, 0}));
+}
