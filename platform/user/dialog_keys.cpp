@@ -3,6 +3,7 @@
 // that its WM_GETDLGCODE asks for.
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/input.h"
 
 #include <cstddef>
 
