@@ -24,8 +24,8 @@ void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& a
     auto* firstRow = reinterpret_cast<std::byte*>(target);
     for (int y = top; y < bottom; ++y) {
         const BYTE* source = surface.Row(y) + left;
-        auto* row = reinterpret_cast<std::uint32_t*>(firstRow + static_cast<std::size_t>(y) * pitchBytes)
-                    + left;
+        std::byte* rowStart = firstRow + static_cast<std::size_t>(y) * pitchBytes;
+        auto* row = reinterpret_cast<std::uint32_t*>(rowStart) + left;
         for (int i = 0, n = right - left; i < n; ++i)
             row[i] = table[source[i]];
     }
