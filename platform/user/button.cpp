@@ -1,42 +1,14 @@
 // The "BUTTON" class: push button, default push button, check boxes, radio
 // buttons and the group box, told apart by the low four bits of the style.
+#include "platform/gdi/chrome.h"
+#include "platform/gdi/text.h"
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace {
-
-enum class ButtonKind { Push, Check, Radio, Group };
-
-struct ButtonStyle {
-    ButtonKind kind;
-    bool automatic; // checks itself when clicked
-    LRESULT dialogCode;
-};
-
-constexpr ButtonStyle pushStyle{ButtonKind::Push, false, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON};
-
-// Indexed by the style's low four bits; the kinds the layer does not make
-// behave as push buttons.
-constexpr ButtonStyle buttonStyles[16] = {
-    pushStyle,                                                        // BS_PUSHBUTTON
-    {ButtonKind::Push, false, DLGC_BUTTON | DLGC_DEFPUSHBUTTON},      // BS_DEFPUSHBUTTON
-    {ButtonKind::Check, false, DLGC_BUTTON},                          // BS_CHECKBOX
-    {ButtonKind::Check, true, DLGC_BUTTON},                           // BS_AUTOCHECKBOX
-    {ButtonKind::Radio, false, DLGC_BUTTON | DLGC_RADIOBUTTON},       // BS_RADIOBUTTON
-    pushStyle,
-    pushStyle,
-    {ButtonKind::Group, false, DLGC_STATIC},                          // BS_GROUPBOX
-    pushStyle,
-    {ButtonKind::Radio, true, DLGC_BUTTON | DLGC_RADIOBUTTON},        // BS_AUTORADIOBUTTON
-    pushStyle,
-    pushStyle,
-    pushStyle,
-    pushStyle,
-    pushStyle,
-    pushStyle,
-};
 
 struct ButtonState {
     WORD check = 0;       // as BM_SETCHECK gave it
@@ -48,6 +20,102 @@ struct ButtonState {
 
 constexpr LRESULT buttonPushed = 0x0004; // BM_GETSTATE
 constexpr LRESULT buttonFocus = 0x0008;
+
+// What a paint needs to know of a button.
+struct ButtonFace {
+    RECT client;
+    char text[256];
+    WORD check;
+    bool pressed;
+    bool focused;
+    bool disabled;
+    bool isDefault;
+};
+
+void PaintPushButton(Painter& painter, const ButtonFace& face)
+{
+    ButtonLook look;
+    look.pressed = face.pressed;
+    look.isDefault = face.isDefault;
+    look.focused = face.focused;
+    look.disabled = face.disabled;
+    DrawPushButton(painter, face.client, face.text, look);
+}
+
+// A check box or radio button: its mark at the left, the text beside it,
+// the focus rectangle round the text.
+void PaintMarkedButton(Painter& painter, const ButtonFace& face, int markSize, bool radio)
+{
+    painter.FillRect(face.client, ChromeColour::Window);
+    const int markTop = (face.client.bottom - markSize) / 2;
+    if (radio)
+        DrawRadioButtonCircle(painter, 0, markTop, face.check != 0, face.pressed, face.disabled);
+    else
+        DrawCheckBoxSquare(painter, 0, markTop, face.check != 0, face.pressed, face.disabled);
+    const RECT textArea = MakeRect(markSize + 4, 0, face.client.right, face.client.bottom);
+    if (face.disabled)
+        PaintDisabledText(painter, textArea, face.text, TEXT_LEFT | TEXT_VCENTRE);
+    else
+        PaintText(painter, textArea, face.text, TEXT_LEFT | TEXT_VCENTRE, ChromeColour::Text);
+    if (face.focused && face.text[0] != '\0') {
+        const TextExtent extent = MeasureText(face.text, TEXT_LEFT);
+        const int top = (face.client.bottom - extent.height) / 2;
+        painter.DottedFocusRect(MakeRect(textArea.left - 1, top - 1,
+                                         textArea.left + extent.width + 1, top + extent.height + 1));
+    }
+}
+
+void PaintCheckBox(Painter& painter, const ButtonFace& face)
+{
+    PaintMarkedButton(painter, face, checkBoxSize, false);
+}
+
+void PaintRadioButton(Painter& painter, const ButtonFace& face)
+{
+    PaintMarkedButton(painter, face, radioButtonSize, true);
+}
+
+// Only the frame and its title: the buttons inside paint themselves.
+void PaintGroupBox(Painter& painter, const ButtonFace& face)
+{
+    DrawGroupBox(painter, face.client, face.text, face.disabled);
+}
+
+enum class ButtonKind { Push, Check, Radio, Group };
+
+struct ButtonStyle {
+    ButtonKind kind;
+    bool automatic; // checks itself when clicked
+    LRESULT dialogCode;
+    void (*paint)(Painter&, const ButtonFace&);
+};
+
+constexpr ButtonStyle pushStyle{ButtonKind::Push, false, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON,
+                                PaintPushButton};
+constexpr ButtonStyle checkStyle{ButtonKind::Check, false, DLGC_BUTTON, PaintCheckBox};
+constexpr ButtonStyle radioStyle{ButtonKind::Radio, false, DLGC_BUTTON | DLGC_RADIOBUTTON,
+                                 PaintRadioButton};
+
+// Indexed by the style's low four bits; the kinds the layer does not make
+// behave as push buttons.
+constexpr ButtonStyle buttonStyles[16] = {
+    pushStyle, // BS_PUSHBUTTON
+    {ButtonKind::Push, false, DLGC_BUTTON | DLGC_DEFPUSHBUTTON, PaintPushButton},
+    checkStyle, // BS_CHECKBOX
+    {ButtonKind::Check, true, DLGC_BUTTON, PaintCheckBox}, // BS_AUTOCHECKBOX
+    radioStyle, // BS_RADIOBUTTON
+    pushStyle,
+    pushStyle,
+    {ButtonKind::Group, false, DLGC_STATIC, PaintGroupBox}, // BS_GROUPBOX
+    pushStyle,
+    {ButtonKind::Radio, true, DLGC_BUTTON | DLGC_RADIOBUTTON, PaintRadioButton}, // BS_AUTORADIOBUTTON
+    pushStyle,
+    pushStyle,
+    pushStyle,
+    pushStyle,
+    pushStyle,
+    pushStyle,
+};
 
 struct ButtonClassRecord {
     std::unordered_map<HWND, ButtonState> states;
@@ -220,10 +288,26 @@ LRESULT ButtonStateBits(HWND button)
            (state.focused ? buttonFocus : 0);
 }
 
+ButtonFace FaceOf(HWND button)
+{
+    const ButtonState& state = StateOf(button);
+    ButtonFace face{};
+    GetClientRect(button, &face.client);
+    GetWindowText(button, face.text, sizeof face.text);
+    face.check = state.check;
+    face.pressed = state.pressed;
+    face.focused = state.focused;
+    face.disabled = !IsWindowEnabled(button);
+    face.isDefault = (StyleOf(button) & 0x0F) == BS_DEFPUSHBUTTON;
+    return face;
+}
+
 void Paint(HWND button)
 {
     PAINTSTRUCT paint;
-    BeginPaint(button, &paint);
+    const HDC dc = BeginPaint(button, &paint);
+    if (std::optional<Painter> painter = DevicePainter(dc))
+        ButtonStyleOf(button).paint(*painter, FaceOf(button));
     EndPaint(button, &paint);
 }
 

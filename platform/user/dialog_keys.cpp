@@ -1,6 +1,7 @@
 // The dialog's keyboard interface: Tab and Shift+Tab through the tab stops,
 // arrows inside a group, Enter, Esc and mnemonics. A control keeps the keys
 // that its WM_GETDLGCODE asks for.
+#include "platform/gdi/text.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/input.h"
@@ -94,20 +95,6 @@ bool HandleKeyDown(DialogRecord& record, MSG& message)
     default:
         return false;
     }
-}
-
-// The letter after a single '&' ("&&" is a literal ampersand), upper-cased;
-// 0 when the text has none.
-char MnemonicOf(const char* text)
-{
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c != '&')
-            continue;
-        if (c[1] != '&')
-            return AnsiUpperChar(c[1]);
-        ++c;
-    }
-    return 0;
 }
 
 bool CanTakeFocus(HWND control)

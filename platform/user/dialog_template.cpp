@@ -1,5 +1,6 @@
 // Building a dialog box from its template: the window, its controls in
 // template order, the default push button, WM_INITDIALOG and the first focus.
+#include "platform/gdi/text.h"
 #include "platform/kernel/text.h"
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog_internal.h"
@@ -94,7 +95,8 @@ void InitDialog(DialogRecord& record)
 
 POINT DialogBaseUnits()
 {
-    return POINT{6, 13};
+    const TextBaseUnits base = GetTextBaseUnits();
+    return POINT{base.x, base.y};
 }
 
 DialogRecord* FindDialog(HWND dialog)

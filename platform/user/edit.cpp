@@ -4,6 +4,7 @@
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/edit_internal.h"
 #include "platform/user/input.h"
 
 #include <algorithm>
@@ -12,90 +13,6 @@
 #include <unordered_map>
 
 namespace {
-
-constexpr std::size_t defaultLimit = 30000;
-
-void Wipe(char* bytes, std::size_t count)
-{
-    volatile char* p = bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        p[i] = 0;
-}
-
-// The characters of an edit. Every byte it gives up (by shrinking, by
-// moving to a larger block, by going) is wiped, so a password leaves no
-// copy behind in freed memory.
-class EditText {
-public:
-    EditText() = default;
-    EditText(const EditText&) = delete;
-    EditText& operator=(const EditText&) = delete;
-    ~EditText() { Clear(); }
-
-    std::size_t Size() const { return size; }
-    const char* Data() const { return bytes.get(); }
-
-    void Clear()
-    {
-        if (bytes != nullptr)
-            Wipe(bytes.get(), capacity);
-        size = 0;
-    }
-
-    void Insert(std::size_t at, const char* text, std::size_t count)
-    {
-        if (count == 0)
-            return;
-        Reserve(size + count);
-        std::memmove(bytes.get() + at + count, bytes.get() + at, size - at);
-        std::memcpy(bytes.get() + at, text, count);
-        size += count;
-    }
-
-    void Erase(std::size_t at, std::size_t count)
-    {
-        if (count == 0)
-            return;
-        std::memmove(bytes.get() + at, bytes.get() + at + count, size - at - count);
-        size -= count;
-        Wipe(bytes.get() + size, count);
-    }
-
-    void Assign(const char* text, std::size_t count)
-    {
-        Clear();
-        Insert(0, text, count);
-    }
-
-private:
-    void Reserve(std::size_t wanted)
-    {
-        if (wanted <= capacity)
-            return;
-        const std::size_t grown = std::max({wanted, capacity * 2, std::size_t{32}});
-        auto larger = std::make_unique<char[]>(grown);
-        if (bytes != nullptr) {
-            std::memcpy(larger.get(), bytes.get(), size);
-            Wipe(bytes.get(), capacity);
-        }
-        bytes = std::move(larger);
-        capacity = grown;
-    }
-
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-};
-
-struct EditState {
-    EditText text;
-    std::size_t caret = 0;
-    std::size_t anchor = 0; // the selection runs between anchor and caret
-    std::size_t limit = defaultLimit;
-    std::size_t firstShown = 0; // the first character in view
-    bool focused = false;
-    bool mouseDown = false;
-};
 
 struct EditClassRecord {
     std::unordered_map<HWND, std::unique_ptr<EditState>> states;
@@ -111,26 +28,6 @@ EditState& StateOf(HWND edit)
     return *state;
 }
 
-DWORD StyleOf(HWND edit)
-{
-    return static_cast<DWORD>(GetWindowLong(edit, GWL_STYLE));
-}
-
-bool IsPassword(HWND edit)
-{
-    return (StyleOf(edit) & ES_PASSWORD) != 0;
-}
-
-std::size_t SelectionStart(const EditState& state)
-{
-    return std::min(state.caret, state.anchor);
-}
-
-std::size_t SelectionEnd(const EditState& state)
-{
-    return std::max(state.caret, state.anchor);
-}
-
 void Redraw(HWND edit)
 {
     InvalidateRect(edit, nullptr, TRUE);
@@ -140,43 +37,6 @@ void Notify(HWND edit, WORD code)
 {
     SendMessage(GetParent(edit), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(edit)),
                 MAKELPARAM(edit, code));
-}
-
-// Width in pixels of `count` shown characters from `first` on.
-int ShownWidth(HWND, const EditState&, std::size_t, std::size_t count)
-{
-    return static_cast<int>(count) * 6;
-}
-
-int RoomWidth(HWND edit)
-{
-    RECT client;
-    GetClientRect(edit, &client);
-    return client.right - client.left - 4;
-}
-
-// Keeps the caret in view: with ES_AUTOHSCROLL the text scrolls; without
-// it, the text always starts at its first character.
-void ScrollToCaret(HWND edit, EditState& state)
-{
-    if ((StyleOf(edit) & ES_AUTOHSCROLL) == 0) {
-        state.firstShown = 0;
-        return;
-    }
-    if (state.caret < state.firstShown)
-        state.firstShown = state.caret;
-    while (state.firstShown < state.caret &&
-           ShownWidth(edit, state, state.firstShown, state.caret - state.firstShown) >
-               RoomWidth(edit))
-        ++state.firstShown;
-}
-
-// Without ES_AUTOHSCROLL a line takes only what fits in the control.
-bool Fits(HWND edit, const EditState& state, std::size_t newSize)
-{
-    if ((StyleOf(edit) & ES_AUTOHSCROLL) != 0)
-        return true;
-    return ShownWidth(edit, state, 0, newSize) <= RoomWidth(edit);
 }
 
 void MoveCaret(HWND edit, EditState& state, std::size_t to, bool extend)
@@ -218,7 +78,7 @@ void TypeCharacter(HWND edit, char character)
     EditState& state = StateOf(edit);
     const std::size_t newSize =
         state.text.Size() - (SelectionEnd(state) - SelectionStart(state)) + 1;
-    if (newSize > state.limit || !Fits(edit, state, newSize))
+    if (newSize > state.limit || !Fits(edit, state, character))
         return;
     DeleteSelection(state);
     state.text.Insert(state.caret, &character, 1);
@@ -336,7 +196,7 @@ LRESULT GetSelection(HWND edit)
 
 void SetLimit(HWND edit, WPARAM limit)
 {
-    StateOf(edit).limit = limit == 0 ? defaultLimit : limit;
+    StateOf(edit).limit = limit == 0 ? defaultEditLimit : limit;
 }
 
 void SetFocused(HWND edit, bool focused)
@@ -351,20 +211,6 @@ void SetFocused(HWND edit, bool focused)
     Notify(edit, focused ? EN_SETFOCUS : EN_KILLFOCUS);
 }
 
-// The character boundary nearest to a client x coordinate.
-std::size_t CaretAt(HWND edit, const EditState& state, LPARAM point)
-{
-    const int x = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(point))) - 2;
-    std::size_t index = state.firstShown;
-    while (index < state.text.Size()) {
-        const int before = ShownWidth(edit, state, state.firstShown, index - state.firstShown);
-        const int after = ShownWidth(edit, state, state.firstShown, index + 1 - state.firstShown);
-        if (x < (before + after) / 2)
-            break;
-        ++index;
-    }
-    return index;
-}
 
 void MouseDown(HWND edit, LPARAM point)
 {
@@ -402,12 +248,6 @@ void Create(HWND edit, LPARAM lParam)
         StateOf(edit).text.Assign(create->lpszName, std::strlen(create->lpszName));
 }
 
-void Paint(HWND edit)
-{
-    PAINTSTRUCT paint;
-    BeginPaint(edit, &paint);
-    EndPaint(edit, &paint);
-}
 
 } // namespace
 
@@ -463,7 +303,7 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1; // the paint covers the whole control
     case WM_PAINT:
-        Paint(window);
+        PaintEdit(window, StateOf(window));
         return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);

@@ -1,10 +1,12 @@
 // The "SCROLLBAR" class, horizontal: two arrows, a trough and a square
 // thumb. It reports to its parent with WM_HSCROLL and never moves itself:
 // the parent answers with SetScrollPos.
+#include "platform/gdi/chrome.h"
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -32,11 +34,13 @@ struct ScrollBarClassRecord {
 
 ScrollBarClassRecord ScrollBars;
 
-// Where the parts of a bar lie, in client pixels.
+// Where the parts of a bar lie, in client pixels. Each part is framed in
+// black and shares its frame's column with its neighbour, as the era drew it.
 struct BarLayout {
     int width = 0;
+    int height = 0;
     int arrow = 0;      // each arrow is a square this wide
-    int troughLeft = 0; // the trough runs between the arrows
+    int troughLeft = 0; // the trough runs between the arrows' inner columns
     int troughRight = 0;
     int thumbLeft = 0;
     int thumbWidth = 0; // 0: no thumb (an empty range or a disabled bar)
@@ -68,10 +72,10 @@ BarLayout LayoutOf(HWND bar, const ScrollBarState& state, std::int16_t position)
     GetClientRect(bar, &client);
     BarLayout layout;
     layout.width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    layout.arrow = std::min(height, layout.width / 2);
-    layout.troughLeft = layout.arrow;
-    layout.troughRight = layout.width - layout.arrow;
+    layout.height = client.bottom - client.top;
+    layout.arrow = std::min(layout.height, layout.width / 2);
+    layout.troughLeft = layout.arrow - 1;
+    layout.troughRight = layout.width - layout.arrow + 1;
     const int room = layout.troughRight - layout.troughLeft - layout.arrow;
     if (state.maximum > state.minimum && room >= 0 && IsWindowEnabled(bar)) {
         layout.thumbWidth = layout.arrow;
@@ -85,9 +89,9 @@ BarPart PartAt(const BarLayout& layout, int x)
 {
     if (x < 0 || x >= layout.width)
         return BarPart::None;
-    if (x < layout.troughLeft)
+    if (x < layout.arrow)
         return BarPart::LineUp;
-    if (x >= layout.troughRight)
+    if (x >= layout.width - layout.arrow)
         return BarPart::LineDown;
     if (layout.thumbWidth == 0)
         return BarPart::None;
@@ -276,37 +280,28 @@ void TrackMouse(HWND bar, LPARAM point)
         FinishTracking(bar, released);
 }
 
+struct KeyScroll {
+    WPARAM key;
+    WPARAM code;
+};
+
+constexpr KeyScroll keyScrolls[] = {
+    {VK_LEFT, SB_LINEUP},   {VK_UP, SB_LINEUP},     {VK_RIGHT, SB_LINEDOWN},
+    {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},  {VK_NEXT, SB_PAGEDOWN},
+    {VK_HOME, SB_LEFT},     {VK_END, SB_RIGHT},
+};
+
 void KeyDown(HWND bar, WPARAM key)
 {
     if (!IsWindowEnabled(bar))
         return;
-    WPARAM code;
-    switch (key) {
-    case VK_LEFT:
-    case VK_UP:
-        code = SB_LINEUP;
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        code = SB_LINEDOWN;
-        break;
-    case VK_PRIOR:
-        code = SB_PAGEUP;
-        break;
-    case VK_NEXT:
-        code = SB_PAGEDOWN;
-        break;
-    case VK_HOME:
-        code = SB_LEFT;
-        break;
-    case VK_END:
-        code = SB_RIGHT;
-        break;
-    default:
-        return;
+    for (const KeyScroll& entry : keyScrolls) {
+        if (entry.key == key) {
+            Report(bar, entry.code);
+            Report(bar, SB_ENDSCROLL);
+            return;
+        }
     }
-    Report(bar, code);
-    Report(bar, SB_ENDSCROLL);
 }
 
 void SetFocused(HWND bar, bool focused)
@@ -317,10 +312,37 @@ void SetFocused(HWND bar, bool focused)
     }
 }
 
+// While the thumb is dragged it shows where the mouse has it, not where the
+// parent last put the bar.
+void DrawBar(Painter& painter, HWND bar, const ScrollBarState& state)
+{
+    const bool dragging = state.tracking == BarPart::Thumb;
+    const BarLayout layout =
+        LayoutOf(bar, state, dragging ? state.trackPosition : state.position);
+    const bool disabled = !IsWindowEnabled(bar);
+    const bool pressed = state.overTrackedPart;
+    DrawScrollTrough(painter, MakeRect(layout.troughLeft, 0, layout.troughRight, layout.height));
+    DrawScrollArrow(painter, MakeRect(0, 0, layout.arrow, layout.height), ArrowDirection::Left,
+                    pressed && state.tracking == BarPart::LineUp, disabled);
+    DrawScrollArrow(painter, MakeRect(layout.width - layout.arrow, 0, layout.width, layout.height),
+                    ArrowDirection::Right, pressed && state.tracking == BarPart::LineDown,
+                    disabled);
+    if (layout.thumbWidth == 0)
+        return;
+    const RECT thumb =
+        MakeRect(layout.thumbLeft, 0, layout.thumbLeft + layout.thumbWidth, layout.height);
+    DrawScrollThumb(painter, thumb);
+    if (state.focused)
+        painter.DottedFocusRect(MakeRect(thumb.left + 2, 2, thumb.right - 2, thumb.bottom - 2));
+}
+
 void Paint(HWND bar)
 {
     PAINTSTRUCT paint;
-    BeginPaint(bar, &paint);
+    const HDC dc = BeginPaint(bar, &paint);
+    const ScrollBarState* state = Find(bar);
+    if (std::optional<Painter> painter = DevicePainter(dc); painter && state != nullptr)
+        DrawBar(*painter, bar, *state);
     EndPaint(bar, &paint);
 }
 

@@ -1,13 +1,16 @@
 // The "STATIC" class: word-wrapped text aligned left, centred or right, and
 // the icon, told apart by the low four bits of the style.
+#include "platform/gdi/chrome.h"
+#include "platform/gdi/text.h"
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace {
 
-constexpr std::int16_t iconPixels = 32;
+constexpr std::int16_t iconPixels = iconSize;
 
 struct StaticState {
     HICON icon = 0;
@@ -52,10 +55,64 @@ HICON SetIcon(HWND control, HICON icon)
     return old;
 }
 
+struct StockIconName {
+    const char* name;
+    StockIcon icon;
+};
+
+const StockIconName stockIcons[] = {
+    {IDI_EXCLAMATION, StockIcon::Exclamation},
+    {IDI_HAND, StockIcon::Hand},
+};
+
+void PaintIcon(Painter& painter, HWND control, UINT)
+{
+    const HICON icon = Statics.states[control].icon;
+    for (const StockIconName& stock : stockIcons)
+        if (icon != 0 && icon == LoadIcon(0, stock.name))
+            DrawStockIcon(painter, 0, 0, stock.icon);
+}
+
+// Text in black, or grey and etched while disabled.
+void PaintLabel(Painter& painter, HWND control, UINT flags)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    char text[512];
+    GetWindowText(control, text, sizeof text);
+    if (IsWindowEnabled(control))
+        PaintText(painter, client, text, flags, ChromeColour::Text);
+    else
+        PaintDisabledText(painter, client, text, flags);
+}
+
+struct StaticStyle {
+    UINT textFlags;
+    void (*paint)(Painter&, HWND, UINT);
+};
+
+// Indexed by the style's low four bits; other kinds show as SS_LEFT.
+constexpr StaticStyle leftStyle{TEXT_LEFT | TEXT_WORDWRAP, PaintLabel};
+constexpr StaticStyle staticStyles[16] = {
+    leftStyle,                                 // SS_LEFT
+    {TEXT_CENTRE | TEXT_WORDWRAP, PaintLabel}, // SS_CENTER
+    {TEXT_RIGHT | TEXT_WORDWRAP, PaintLabel},  // SS_RIGHT
+    {0, PaintIcon},                            // SS_ICON
+    leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle,
+    leftStyle, leftStyle, leftStyle, leftStyle,
+};
+
 void Paint(HWND control)
 {
     PAINTSTRUCT paint;
-    BeginPaint(control, &paint);
+    const HDC dc = BeginPaint(control, &paint);
+    if (std::optional<Painter> painter = DevicePainter(dc)) {
+        RECT client;
+        GetClientRect(control, &client);
+        painter->FillRect(client, ChromeColour::Window);
+        const StaticStyle& style = staticStyles[KindOf(control)];
+        style.paint(*painter, control, style.textFlags);
+    }
     EndPaint(control, &paint);
 }
 
