@@ -60,8 +60,9 @@ TEST_F(SaverEngineTest, FirstStepShowsTheFourCornerSeedsOnly)
         for (int y = 0; y < pixels->height; ++y) {
             for (int x = 0; x < pixels->width; ++x) {
                 bool seed = x == 0 && (y == 479 || y == 478);
-                if (!seed)
+                if (!seed) {
                     EXPECT_EQ(pixels->Row(y)[x], uncomputed) << x << "," << y;
+                }
             }
         }
         PressKey(VK_SPACE);
@@ -104,9 +105,9 @@ TEST_F(SaverEngineTest, SecondPictureDeadlineCountsFromTheStepAfterCompletion)
             // Either the step after completion ran in this timer message and
             // started the next picture, or completion was the message's last
             // step and the next message starts it.
-            DWORD expected = ImageGenerator.imageExpired == 0 ? now + 5000 : 0;
-            EXPECT_EQ(SaverEngine.imageDeadline, expected);
-            EXPECT_GT(ImageGenerator.stackCount, 0);
+            bool nextStarted = ImageGenerator.imageExpired == 0;
+            EXPECT_EQ(SaverEngine.imageDeadline, nextStarted ? now + 5000 : 0);
+            EXPECT_EQ(ImageGenerator.stackCount > 0, nextStarted);
         });
     At(4100, [] { PressKey(VK_SPACE); });
     EXPECT_EQ(RunSaver(), 0);
