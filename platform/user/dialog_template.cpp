@@ -139,6 +139,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
         return 0;
     FitFrameToClient(window, origin, clientWidth, clientHeight);
 
+    ForgetDialog(window); // a record left behind by a window of the same handle
     auto record = std::make_unique<DialogRecord>();
     record->window = window;
     record->procedure = procedure;
