@@ -44,12 +44,14 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+// Names match without regard to case or to blanks around them.
 bool SameName(std::string_view name, const char* wanted)
 {
-    if (name.size() != std::strlen(wanted))
+    std::string_view other = Trim(wanted);
+    if (name.size() != other.size())
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (AnsiUpperChar(name[i]) != AnsiUpperChar(wanted[i]))
+        if (AnsiUpperChar(name[i]) != AnsiUpperChar(other[i]))
             return false;
     return true;
 }
@@ -155,13 +157,13 @@ std::string WithEntry(std::string_view text, const std::vector<Line>& lines,
                       const char* section, const char* key, const char* value)
 {
     std::string result(text);
-    std::string entryText = std::string(key) + "=" + value;
+    std::string entryText = std::string(Trim(key)) + "=" + value;
     std::string_view lineEnd = LineEndStyle(text);
     auto found = FindSection(text, lines, section);
     if (!found) {
         if (!text.empty() && text.back() != '\n')
             result += lineEnd;
-        result += std::string("[") + section + "]";
+        result += "[" + std::string(Trim(section)) + "]";
         result += lineEnd;
         return result += entryText + std::string(lineEnd);
     }

@@ -3,17 +3,12 @@
 #include "host/saver_host.h"
 #include "platform/api.h"
 #include "resources/resources.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,10 +35,6 @@ class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimbrel-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
-        setenv("NIMBREL_HOME", home.c_str(), 1);
         SaverHost = SaverHostRecord{};
         SaverHost.ModuleInstance = RegisterModule(SaverModuleResources);
         SaverSettings = SaverSettingsRecord{};
@@ -51,23 +42,8 @@ protected:
         LoadedTexts = LoadedTextsRecord{};
         LoadStrings();
     }
-    void TearDown() override
-    {
-        unsetenv("NIMBREL_HOME");
-        fs::remove_all(home);
-    }
-
-    void WriteIni(const std::string& text)
-    {
-        std::ofstream(home + "/control.ini", std::ios::binary) << text;
-    }
-    std::string IniText()
-    {
-        std::ifstream in(home + "/control.ini", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
+    std::string IniText() { return temp.ReadFile("control.ini"); }
     void WriteAll()
     {
         const char* section = LoadedTexts.SaverSection;
@@ -80,7 +56,7 @@ protected:
         WriteSetting(section, "Shifted", SaverSettings.Shifted);
     }
 
-    std::string home;
+    TempHome temp;
 };
 
 } // namespace

@@ -1,13 +1,15 @@
 #include "platform/kernel/profile.h"
 
+#include "tests/support/temp_home.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,32 +23,8 @@ constexpr const char* saverSection = "Screen Saver.Nimbrel";
 
 class Profile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/nimbrel-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        home = root + "/home";
-        setenv("NIMBREL_HOME", home.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("NIMBREL_HOME");
-        fs::remove_all(root);
-    }
-
-    void WriteIni(const std::string& text)
-    {
-        fs::create_directories(home);
-        std::ofstream(home + "/control.ini", std::ios::binary) << text;
-    }
-    std::string IniText()
-    {
-        std::ifstream in(home + "/control.ini", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
+    std::string IniText() { return temp.ReadFile("control.ini"); }
     std::string ReadString(const char* section, const char* key)
     {
         char out[256];
@@ -54,8 +32,9 @@ protected:
         return out;
     }
 
-    std::string root;
-    std::string home;
+    TempHome temp;
+    const std::string root = temp.Root();
+    const std::string home = temp.Home();
 };
 
 mode_t ModeOf(const std::string& path)
@@ -108,8 +87,7 @@ TEST_F(Profile, FirstWriteMakesAPrivateDirectoryAndFile)
     EXPECT_EQ(ModeOf(home), 0700u);
     EXPECT_EQ(ModeOf(home + "/deeper"), 0700u);
     EXPECT_EQ(ModeOf(home + "/deeper/control.ini"), 0600u);
-    home += "/deeper";
-    EXPECT_EQ(IniText(), "[Screen Saver.Nimbrel]\nRoughness=50\n");
+    EXPECT_EQ(temp.ReadFile("deeper/control.ini"), "[Screen Saver.Nimbrel]\nRoughness=50\n");
 }
 
 TEST_F(Profile, BadInputReadsSanelyAndNeverCrashes)
@@ -224,12 +202,15 @@ TEST_F(Profile, WriteChangesOnlyItsOwnLine)
     }
 }
 
-TEST_F(Profile, WriteToAnLfFileAndToDuplicatesUsesTheFirstMatch)
+TEST_F(Profile, WriteFindsNamesWithoutCaseOrBlanksAndUsesTheFirstMatch)
 {
     WriteIni("[S]\nk=1\nk=2\n[s]\nk=3\n");
     EXPECT_EQ(WritePrivateProfileString("S", "K", "9", "control.ini"), TRUE);
     EXPECT_EQ(WritePrivateProfileString("S", "new", "4", "control.ini"), TRUE);
-    EXPECT_EQ(IniText(), "[S]\nK=9\nk=2\nnew=4\n[s]\nk=3\n");
+    EXPECT_EQ(WritePrivateProfileString(" s ", " NEW ", "5", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString(" T ", " k ", "6", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("t", "K", "7", "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), "[S]\nK=9\nk=2\nNEW=5\n[s]\nk=3\n[T]\nK=7\n");
 }
 
 TEST_F(Profile, EntriesThatWouldNotReadBackAreRefused)

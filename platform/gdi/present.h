@@ -1,0 +1,20 @@
+// What a backend shows: a surface's system indices turned into 32-bit
+// XRGB8888 pixels (0x00RRGGBB in a native 32-bit word) through the system
+// palette, one table look-up per pixel.
+#pragma once
+
+#include "platform/gdi/surface.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+using XrgbTable = std::array<std::uint32_t, systemPaletteSize>;
+
+// Made again whenever the palette's version has moved on.
+XrgbTable MakeXrgbTable(const SystemPalette& palette);
+
+// Converts `area` of the surface (clipped to it) into `target`, an image of
+// the surface's size whose rows start `pitchBytes` apart.
+void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area,
+                   std::uint32_t* target, std::size_t pitchBytes);

@@ -1,0 +1,30 @@
+#include "platform/gdi/present.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(Present, ConvertsTheAreaThroughThePaletteIntoPitchedRows)
+{
+    ResetSystemPalette();
+    SystemPalette palette = TheSystemPalette();
+    palette.entries[100] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+    XrgbTable table = MakeXrgbTable(palette);
+    EXPECT_EQ(table[9], 0x00A6CAF0u);
+    EXPECT_EQ(table[255], 0x00FFFFFFu);
+
+    Surface surface;
+    surface.Resize(3, 2);
+    surface.pixels = {255, 9, 100, 0, 100, 249};
+    constexpr std::uint32_t untouched = 0xDEADBEEF;
+    std::vector<std::uint32_t> target(4 * 2, untouched); // 16-byte rows for 3 pixels
+    ConvertToXrgb(surface, table, RECT{1, 0, 9, 9}, target.data(), 16);
+    EXPECT_EQ(target, (std::vector<std::uint32_t>{untouched, 0x00A6CAF0u, 0x00123456u, untouched,
+                                                  untouched, 0x00123456u, 0x00FF0000u, untouched}));
+    ConvertToXrgb(surface, table, RECT{2, 2, 2, 5}, target.data(), 16); // empty: nothing
+    EXPECT_EQ(target[0], untouched);
+}
+
+} // namespace
