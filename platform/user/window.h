@@ -128,12 +128,15 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(std::int16_t exitCode);
 UINT RegisterWindowMessage(const char* name);
 
-// Timers.
+// Timers. A callback given to SetTimer has this type, passed through AsFarProc.
+using TIMERPROC = void (*)(HWND window, UINT message, UINT id, DWORD tick);
 UINT SetTimer(HWND window, UINT id, UINT elapseMs, FARPROC callback);
 BOOL KillTimer(HWND window, UINT id);
 
 // Painting.
 HDC GetDC(HWND window);
+// A device context on the whole window, frame and caption included.
+HDC GetWindowDC(HWND window);
 std::int16_t ReleaseDC(HWND window, HDC dc);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 void EndPaint(HWND window, const PAINTSTRUCT* paint);
