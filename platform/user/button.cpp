@@ -324,6 +324,10 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return ButtonStyleOf(window).dialogCode;
+    case WM_NCHITTEST: // a group box lets the mouse through to the buttons in it
+        if (ButtonStyleOf(window).kind == ButtonKind::Group)
+            return HTTRANSPARENT;
+        return DefWindowProc(window, message, wParam, lParam);
     case BM_GETCHECK:
         return StateOf(window).check;
     case BM_SETCHECK:

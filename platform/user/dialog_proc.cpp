@@ -7,8 +7,7 @@ namespace {
 
 bool CanTakeFocus(const DialogRecord& record, HWND control)
 {
-    return IsDialogItem(record, control) && IsWindow(control) && IsWindowVisible(control) &&
-           IsWindowEnabled(control);
+    return IsDialogItem(record, control) && IsItemUsable(control);
 }
 
 BOOL CallDialogProcedure(DialogRecord& record, UINT message, WPARAM wParam, LPARAM lParam)

@@ -115,6 +115,12 @@ bool IsDialogItem(const DialogRecord& record, HWND window)
            std::find(record.items.begin(), record.items.end(), window) != record.items.end();
 }
 
+bool IsItemUsable(HWND item)
+{
+    const auto style = static_cast<DWORD>(GetWindowLong(item, GWL_STYLE));
+    return IsWindow(item) && (style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
+
 void ForgetDialog(HWND dialog)
 {
     std::erase_if(DialogManager.dialogs, [dialog](const std::unique_ptr<DialogRecord>& record) {
