@@ -68,6 +68,7 @@ struct DialogLogRecord {
     std::vector<Command> commands;
     std::string secretAtOk; // the password field as the dialog's own code reads it
     bool openNested = false; // Apply opens the test dialog again, owned by this one
+    bool keepActivation = false; // handles WM_NCACTIVATE(FALSE), as the unlock prompt does
     std::int16_t nestedResult = 0;
     std::function<void(HWND)> onInit; // more to do at WM_INITDIALOG
 };
@@ -114,6 +115,8 @@ inline BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             DialogLog.nestedResult = DialogBoxIndirect(0, &testDialog, dialog, TestDialogProc);
         }
         return TRUE;
+    case WM_NCACTIVATE:
+        return DialogLog.keepActivation && wParam == 0 ? TRUE : FALSE;
     case WM_HSCROLL: {
         const HWND bar = HIWORD(static_cast<DWORD>(lParam));
         std::int16_t position = GetScrollPos(bar, SB_CTL);

@@ -160,6 +160,21 @@ TEST_F(DialogTest, NestedDialogGivesTheFocusBackToTheOuterOne)
     EXPECT_EQ(result, 3);
 }
 
+TEST_F(DialogTest, HandlingDeactivationKeepsTheActivation)
+{
+    const HWND other = MakeOwner();
+    DialogLog.keepActivation = true;
+    Run({[other] {
+        EXPECT_EQ(SetActiveWindow(other), 0);
+        EXPECT_EQ(GetActiveWindow(), Dialog());
+        DialogLog.keepActivation = false;
+        SetActiveWindow(other);
+        EXPECT_EQ(GetActiveWindow(), other) << "unhandled, the activation may go";
+        EndDialog(Dialog(), 0);
+    }});
+    DestroyWindow(other);
+}
+
 struct FilterLogRecord {
     std::vector<std::int16_t> codes;
     std::vector<WPARAM> keysDown;
