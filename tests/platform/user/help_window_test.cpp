@@ -65,6 +65,14 @@ TEST_F(HelpWindowTest, UnknownTopicOrFileShowsNothingAndReturnsZero)
     EXPECT_EQ(GetActiveWindow(), caller);
 }
 
+TEST_F(HelpWindowTest, ViewerThatCannotBeMadeGivesZero)
+{
+    InjectFailure(Failure::CreateWindowEx);
+    EXPECT_EQ(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    EXPECT_EQ(GetActiveWindow(), caller);
+    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0); // the next request may succeed
+}
+
 TEST_F(HelpWindowTest, QuitClosesTheViewerAndAskingAgainOpensAFreshOne)
 {
     ASSERT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);

@@ -160,6 +160,14 @@ TEST_F(MessageBoxTest, BoxShowsItsIconTextAndButtonAndIsWrittenForInspection)
                "Change Password", MB_OK | MB_ICONHAND);
 }
 
+TEST_F(MessageBoxTest, BoxThatCannotBeMadeGivesZeroAndLeavesTheOwnerAlone)
+{
+    InjectFailure(Failure::CreateWindowEx);
+    EXPECT_EQ(MessageBox(owner, "Text", "Caption", MB_OK), 0);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 TEST_F(MessageBoxTest, QuitWhileTheBoxIsUpEndsItAndIsPassedOn)
 {
     WhenBoxIsUp([](HWND) { PostQuitMessage(7); });
