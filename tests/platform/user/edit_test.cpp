@@ -20,13 +20,25 @@ protected:
             SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
     }
 
+    // The key state follows the input messages as they are taken.
+    static void HoldShift(bool down)
+    {
+        if (down)
+            InputKeyDown(VK_SHIFT);
+        else
+            InputKeyUp(VK_SHIFT);
+        MSG message;
+        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&message);
+    }
+
     static void Key(HWND edit, WPARAM key, bool shift = false)
     {
         if (shift)
-            InputKeyDown(VK_SHIFT);
+            HoldShift(true);
         SendMessage(edit, WM_KEYDOWN, key, 0);
         if (shift)
-            InputKeyUp(VK_SHIFT);
+            HoldShift(false);
     }
 
     static std::string Text(HWND edit)
