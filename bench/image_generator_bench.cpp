@@ -2,6 +2,7 @@
 // SubdivideNext until the stack is empty.
 #include "engine/image_generator.h"
 #include "engine/saver_random.h"
+#include "palette/palette_animator.h"
 #include "settings/settings_store.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +62,51 @@ void GrowPictures(benchmark::State& state)
     FreeBuffers();
 }
 
+// The same with the whole set-up of every picture, the new colour scheme
+// included; the first picture, which makes the buffers, is not timed.
+void NewImageAndGrow(benchmark::State& state)
+{
+    ImageGenerator = {};
+    SaverSettings = {};
+    SaverSettings.width = static_cast<std::int16_t>(state.range(0));
+    SaverSettings.height = static_cast<std::int16_t>(state.range(1));
+    SaverSettings.Roughness = 100;
+    SaverSettings.Effect = 4;
+    SaverSettings.Duration = 15;
+    SaverSettings.ImageDuration = 30;
+    SaverSettings.Shifted = 1;
+    Surface surface;
+    surface.Resize(SaverSettings.width, SaverSettings.height);
+    const HDC dc = CreateDeviceContext(&surface, POINT{0, 0},
+                                       RECT{0, 0, SaverSettings.width, SaverSettings.height});
+    SeedSaverRandom(4242);
+    if (!NewImage(dc)) {
+        state.SkipWithError("the first picture could not be set up");
+        return;
+    }
+
+    const std::uint64_t allocationsBefore = MemoryAllocationCount();
+    std::int64_t rectangles = 0;
+    for (auto _ : state) {
+        NewImage(dc);
+        while (ImageGenerator.stackCount > 0) {
+            SubdivideNext();
+            ++rectangles;
+        }
+        benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
+    }
+    if (MemoryAllocationCount() != allocationsBefore)
+        state.SkipWithError("memory was allocated after the first picture");
+
+    state.counters["rectangles"] =
+        static_cast<double>(rectangles) / static_cast<double>(state.iterations());
+    FreeBuffers();
+    DestroyAnimator(ImageGenerator.paletteCtx);
+    ImageGenerator.paletteCreated = 0;
+    DestroyDeviceContext(dc);
+}
+
 } // namespace
 
 BENCHMARK(GrowPictures)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
+BENCHMARK(NewImageAndGrow)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);

@@ -50,12 +50,12 @@ BYTE StoredValue(double v)
 // One edge's midpoint, unless it holds a value already (then nothing is
 // drawn). The displacement is one double-precision chain, left to right.
 inline void DisplaceMidpoint(const BYTE* a, BYTE* midpoint, const BYTE* b, std::int16_t dist,
-                             double roughness)
+                             double roughness, std::uint32_t& randomState)
 {
     if (*midpoint != 0)
         return;
     const int avg = (*b + *a) >> 1;
-    const std::int16_t r = DrawSaverRandom();
+    const std::int16_t r = NextSaverRandom(randomState);
     const double v = ((r * static_cast<double>(drawScale) - drawCentre) * dist * roughness) + avg;
     *midpoint = StoredValue(v);
 }
@@ -178,7 +178,8 @@ BOOL AllocateBuffers()
     ImageGenerator.pixelMemory =
         GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ImageGenerator.bufferSize);
     ImageGenerator.pixels = static_cast<BYTE*>(GlobalLock(ImageGenerator.pixelMemory));
-    ImageGenerator.bitmapInfo = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_ZEROINIT, static_cast<UINT>(bitmapInfoBytes)));
+    ImageGenerator.bitmapInfo =
+        static_cast<BITMAPINFO*>(LocalAlloc(LMEM_ZEROINIT, static_cast<UINT>(bitmapInfoBytes)));
     if (ImageGenerator.pixels == nullptr || ImageGenerator.bitmapInfo == nullptr) {
         ReleaseBuffers();
         OutputDebugString(allocationFailure);
@@ -221,10 +222,12 @@ void SubdivideNext()
     const auto width = static_cast<std::int16_t>(std::abs(x2 - x1));
     const auto height = static_cast<std::int16_t>(std::abs(y2 - y1));
 
-    DisplaceMidpoint(top + x1, top + mx, top + x2, width, roughness);
-    DisplaceMidpoint(top + x2, middle + x2, bottom + x2, height, roughness);
-    DisplaceMidpoint(bottom + x1, bottom + mx, bottom + x2, width, roughness);
-    DisplaceMidpoint(top + x1, middle + x1, bottom + x1, height, roughness);
+    std::uint32_t randomState = SaverRandom.state;
+    DisplaceMidpoint(top + x1, top + mx, top + x2, width, roughness, randomState);
+    DisplaceMidpoint(top + x2, middle + x2, bottom + x2, height, roughness, randomState);
+    DisplaceMidpoint(bottom + x1, bottom + mx, bottom + x2, width, roughness, randomState);
+    DisplaceMidpoint(top + x1, middle + x1, bottom + x1, height, roughness, randomState);
+    SaverRandom.state = randomState;
 
     // The corners are read after the edges: with a stride equal to the
     // width, a corner of the right column may be one of those midpoints.
@@ -244,7 +247,7 @@ void ComputeEdgeMidpoint(std::int16_t xa, std::int16_t ya, std::int16_t xm, std:
 {
     const auto dist = static_cast<std::int16_t>(std::abs(xa - xb) + std::abs(ya - yb));
     DisplaceMidpoint(PointAt(xa, ya), PointAt(xm, ym), PointAt(xb, yb), dist,
-                     ImageGenerator.roughnessFactor);
+                     ImageGenerator.roughnessFactor, SaverRandom.state);
 }
 
 void FreeBuffers()

@@ -15,9 +15,16 @@ inline void SeedSaverRandom(std::uint16_t seed)
     SaverRandom.state = seed;
 }
 
+// One draw from a state held by the caller (a hot loop keeps it in a
+// register and writes it back to SaverRandom): 0..32767.
+inline std::int16_t NextSaverRandom(std::uint32_t& state)
+{
+    state = state * 214013u + 2531011u;
+    return static_cast<std::int16_t>((state >> 16) & 0x7FFF);
+}
+
 // One draw: 0..32767.
 inline std::int16_t DrawSaverRandom()
 {
-    SaverRandom.state = SaverRandom.state * 214013u + 2531011u;
-    return static_cast<std::int16_t>((SaverRandom.state >> 16) & 0x7FFF);
+    return NextSaverRandom(SaverRandom.state);
 }

@@ -80,7 +80,8 @@ BYTE Scale(BYTE channel, float factor)
 BYTE ChannelSample(const PaletteContext* ctx, std::int32_t counter, std::int32_t freq,
                    std::int32_t phase)
 {
-    auto value = static_cast<BYTE>(std::abs(WaveTable[WaveIndex(counter, freq, phase)]) >> channelShift);
+    int wave = std::abs(WaveTable[WaveIndex(counter, freq, phase)]);
+    auto value = static_cast<BYTE>(wave >> channelShift);
     if (ctx->stripes) {
         int sine = std::abs(SineTable[WaveIndex(counter, ctx->stripeFreq, 0)]);
         auto factor = static_cast<float>(sine * static_cast<double>(stripeScale));
@@ -97,7 +98,7 @@ int FrequencyBound(const PaletteContext* ctx)
 
 void ShiftGreenAndBlue(PALETTEENTRY* entries)
 {
-    // For i = 233 the blue comes from the spare entry 235; it is recomputed below.
+    // For i = 233 the blue comes from the spare entry 235; the caller recomputes it.
     for (int i = 0; i < lastEntry; ++i) {
         entries[i].peGreen = entries[i + 1].peGreen;
         entries[i].peBlue = entries[i + 2].peBlue;
@@ -133,7 +134,8 @@ PaletteContext* CreateAnimator(HDC hdc)
     ctx->decayBase = initialDecayBase;
     ctx->decaySpread = initialDecaySpread;
 
-    PaletteAnimator.paletteHandle = CreatePalette(reinterpret_cast<const LOGPALETTE*>(ctx->palette));
+    const auto* logical = reinterpret_cast<const LOGPALETTE*>(ctx->palette);
+    PaletteAnimator.paletteHandle = CreatePalette(logical);
     PaletteAnimator.previousPalette = SelectPalette(hdc, PaletteAnimator.paletteHandle, FALSE);
     RealizePalette(hdc);
     return ctx;
@@ -245,8 +247,9 @@ void ApplyDecayRamp(PaletteContext* ctx)
 {
     float m = rampStart;
     double r = DrawSaverRandom();
-    auto d = static_cast<float>(r * static_cast<double>(drawScale) * static_cast<double>(ctx->decaySpread) +
-                                static_cast<double>(ctx->decayBase));
+    double spread = ctx->decaySpread;
+    double base = ctx->decayBase;
+    auto d = static_cast<float>(r * static_cast<double>(drawScale) * spread + base);
     for (int i = 0; i < animatedEntries; ++i) {
         PALETTEENTRY& entry = ctx->palette->palPalEntry[i];
         entry.peRed = Scale(entry.peRed, m);

@@ -54,9 +54,8 @@ void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& a
     auto* firstRow = reinterpret_cast<std::byte*>(target);
     for (int y = top; y < bottom; ++y) {
         const BYTE* source = surface.Row(y) + left;
-        auto* row = reinterpret_cast<std::uint32_t*>(
-                        firstRow + static_cast<std::size_t>(y - origin.y) * pitchBytes)
-                    + (left - origin.x);
+        std::byte* rowStart = firstRow + static_cast<std::size_t>(y - origin.y) * pitchBytes;
+        auto* row = reinterpret_cast<std::uint32_t*>(rowStart) + (left - origin.x);
         ConvertRow(source, right - left, table, row);
     }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The multiplier's inverse modulo 2^32, so a test can choose the next draw.
 inline std::uint32_t InverseMultiplier()
 {
@@ -74,6 +76,13 @@ protected:
     }
 
     static BYTE& P(int x, int y) { return ImageGenerator.pixels[y * ImageGenerator.stride + x]; }
+
+    static bool BufferIsAllZero()
+    {
+        const BYTE* begin = ImageGenerator.pixels;
+        const BYTE* end = begin + ImageGenerator.bufferSize;
+        return std::all_of(begin, end, [](BYTE b) { return b == 0; });
+    }
 
     std::uint32_t blocksBefore = 0;
 };

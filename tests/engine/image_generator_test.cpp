@@ -201,8 +201,7 @@ TEST_F(ImageGeneratorTest, TheBitmapDescriptionDescribesTheBufferWithAnIdentityT
     }
     EXPECT_TRUE(std::all_of(block + 40 + 2 * 235, block + bitmapInfoBytes,
                             [](BYTE b) { return b == 0; }));
-    EXPECT_TRUE(std::all_of(ImageGenerator.pixels, ImageGenerator.pixels + ImageGenerator.bufferSize,
-                            [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(BufferIsAllZero());
 }
 
 TEST_F(ImageGeneratorTest, ABlockThatCannotBeHadLeavesNoBuffersAndNoBlocks)
@@ -224,7 +223,8 @@ TEST_F(ImageGeneratorTest, ABlockThatCannotBeHadLeavesNoBuffersAndNoBlocks)
 
 TEST_F(ImageGeneratorTest, SizesOutsideOneTo16384AreBuffersThatCannotBeMade)
 {
-    const std::int16_t refused[][2] = {{16385, 1}, {1, 16385}, {0, 10}, {10, 0}, {-4, 10}, {10, -1}};
+    const std::int16_t refused[][2] = {{16385, 1}, {1, 16385}, {0, 10},
+                                       {10, 0},    {-4, 10},   {10, -1}};
     for (const auto& size : refused) {
         SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
         SaverSettings.width = size[0];

@@ -47,3 +47,15 @@ std::uint16_t SeedWhere(int count, Predicate wanted)
     ADD_FAILURE() << "no seed gives the wanted draws";
     return 0;
 }
+
+// Sets the source so that its next draw returns `value` (0..32767), by
+// running the congruence backward from a state that yields it.
+inline void ArrangeNextDraw(int value)
+{
+    const std::uint32_t multiplier = 214013u;
+    std::uint32_t inverse = multiplier; // Newton's iteration for the inverse mod 2^32
+    for (int n = 0; n < 5; ++n)
+        inverse *= 2u - multiplier * inverse;
+    auto next = static_cast<std::uint32_t>(value) << 16;
+    SaverRandom.state = (next - 2531011u) * inverse;
+}

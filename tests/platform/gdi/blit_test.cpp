@@ -24,7 +24,10 @@ struct DibDescription {
         header.biCompression = BI_RGB;
         header.biClrUsed = static_cast<DWORD>(colours);
     }
-    void SetIndex(int v, WORD logical) { std::memcpy(table + v * sizeof(WORD), &logical, sizeof(WORD)); }
+    void SetIndex(int v, WORD logical)
+    {
+        std::memcpy(table + v * sizeof(WORD), &logical, sizeof(WORD));
+    }
     void SetColour(int v, RGBQUAD colour)
     {
         std::memcpy(table + v * sizeof(RGBQUAD), &colour, sizeof(RGBQUAD));
@@ -163,7 +166,8 @@ TEST_F(BlitTest, DibIsClippedAndCutToItsSourceRectangleAndBand)
     // The whole DIB at the right edge: one column and the clip cut it.
     HDC clipped = CreateDeviceContext(&surface, POINT{0, 0}, RECT{0, 0, 7, 6});
     SelectPalette(clipped, palette, FALSE);
-    EXPECT_EQ(SetDIBitsToDevice(clipped, 5, 3, 4, 3, 0, 0, 0, 3, bits, dib.Get(), DIB_PAL_COLORS), 3);
+    EXPECT_EQ(
+        SetDIBitsToDevice(clipped, 5, 3, 4, 3, 0, 0, 0, 3, bits, dib.Get(), DIB_PAL_COLORS), 3);
     DestroyDeviceContext(clipped);
     EXPECT_EQ(Picture(), "........\n"
                          "........\n"
@@ -174,13 +178,40 @@ TEST_F(BlitTest, DibIsClippedAndCutToItsSourceRectangleAndBand)
 
     // A 2 x 2 source rectangle from column 1, row 1, with only row 1 in the band.
     std::fill(surface.pixels.begin(), surface.pixels.end(), BYTE{7});
-    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 1, 1, 1, 1, bits + 4, dib.Get(), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 0, 0, 2, 2, 1, 1, 1, 1, bits + 4, dib.Get(), DIB_PAL_COLORS), 1);
     EXPECT_EQ(Picture(), "........\n"
                          "01......\n"
                          "........\n"
                          "........\n"
                          "........\n"
                          "........\n");
+}
+
+TEST_F(BlitTest, WideRowsTranslateEveryPixel)
+{
+    // 21 columns: two runs of eight and a remainder of five.
+    Surface wide;
+    wide.Resize(24, 1);
+    std::fill(wide.pixels.begin(), wide.pixels.end(), BYTE{200});
+    HDC wideDc = CreateDeviceContext(&wide, POINT{0, 0}, RECT{0, 0, 24, 1});
+    DibDescription dib(21, 1, 0);
+    for (int v = 0; v < 256; ++v)
+        dib.SetIndex(v, static_cast<WORD>(v));
+    BYTE bits[24]{};
+    for (int x = 0; x < 21; ++x)
+        bits[x] = static_cast<BYTE>(x);
+    EXPECT_EQ(
+        SetDIBitsToDevice(wideDc, 1, 0, 21, 1, 0, 0, 0, 1, bits, dib.Get(), DIB_PAL_COLORS), 1);
+    DestroyDeviceContext(wideDc);
+    // The default palette: logical entries 0..9 are system 0..9, 10..19 are
+    // 246..255, and index 20 wraps round to entry 0.
+    for (int x = 0; x < 21; ++x) {
+        int logical = x % 20;
+        EXPECT_EQ(wide.Row(0)[x + 1], logical < 10 ? logical : logical + 236) << "column " << x;
+    }
+    EXPECT_EQ(wide.Row(0)[0], 200);
+    EXPECT_EQ(wide.Row(0)[22], 200);
 }
 
 TEST_F(BlitTest, DibWithRgbColoursShowsTheNearestStaticColours)

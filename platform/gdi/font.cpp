@@ -1,0 +1,211 @@
+#include "platform/gdi/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <string>
+
+namespace {
+
+// 8 points at 96 dots per inch, the size the dialog templates ask for.
+constexpr int pointSize = 8;
+constexpr int dotsPerInch = 96;
+constexpr int fallbackWidth = 6;
+constexpr int fallbackAscent = 10;
+constexpr int fallbackDescent = 3;
+
+struct FontState {
+    bool opened = false;    // the font was looked for (found or not)
+    bool useFile = false;   // take `file` instead of asking fontconfig
+    std::string file;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FontMetrics metrics;
+    std::array<Glyph, 256> glyphs{};
+    std::array<bool, 256> rendered{};
+};
+
+FontState fontState;
+
+// What the characters 0x80..0x9F of the ANSI code page are in Unicode; the
+// rest of the code page is Latin-1. Holes map to the replacement mark.
+constexpr std::array<char32_t, 32> ansiHighControls = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+char32_t UnicodeOf(unsigned char character)
+{
+    if (character >= 0x80 && character <= 0x9F) {
+        return ansiHighControls[character - 0x80];
+    }
+    return character;
+}
+
+bool OpenFace(const char* path)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(fontState.library, path, 0, &face) != 0) {
+        return false;
+    }
+    if (FT_Set_Char_Size(face, 0, pointSize * 64, dotsPerInch, dotsPerInch) != 0) {
+        FT_Done_Face(face);
+        return false;
+    }
+    fontState.face = face;
+    return true;
+}
+
+FcPattern* DialogFontPattern()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The best match for the dialog font first, then any other font that
+// fontconfig knows, until one opens.
+bool OpenFontconfigFace()
+{
+    if (FcInit() == FcFalse) {
+        return false;
+    }
+    FcPattern* pattern = DialogFontPattern();
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    bool opened = false;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont && !opened; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+            opened = OpenFace(reinterpret_cast<const char*>(file));
+        }
+    }
+    if (fonts != nullptr) {
+        FcFontSetDestroy(fonts);
+    }
+    FcPatternDestroy(pattern);
+    return opened;
+}
+
+void MeasureFace()
+{
+    const FT_Size_Metrics& size = fontState.face->size->metrics;
+    fontState.metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
+    fontState.metrics.descent = static_cast<int>((-size.descender + 63) >> 6);
+}
+
+void OpenFont()
+{
+    fontState.opened = true;
+    fontState.metrics = FontMetrics{};
+    bool opened = false;
+    if (FT_Init_FreeType(&fontState.library) == 0) {
+        opened = fontState.useFile ? OpenFace(fontState.file.c_str()) : OpenFontconfigFace();
+    }
+    if (opened) {
+        fontState.metrics.hasFont = true;
+        MeasureFace();
+    } else {
+        fontState.metrics.ascent = fallbackAscent;
+        fontState.metrics.descent = fallbackDescent;
+    }
+    // The old system's rule: the 52 letters' widths, averaged and rounded.
+    int total = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        total += FontGlyph(static_cast<unsigned char>(letter)).advance;
+        total += FontGlyph(static_cast<unsigned char>(letter - 'A' + 'a')).advance;
+    }
+    fontState.metrics.averageWidth = (total / 26 + 1) / 2;
+}
+
+void EnsureFont()
+{
+    if (!fontState.opened) {
+        OpenFont();
+    }
+}
+
+void CopyMonochromeBitmap(const FT_Bitmap& bitmap, Glyph& glyph)
+{
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.ink.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
+    for (int y = 0; y < glyph.height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < glyph.width; ++x) {
+            bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8)) & 1
+                                                                : row[x] >= 128;
+            glyph.ink[static_cast<std::size_t>(y) * glyph.width + x] = set ? 1 : 0;
+        }
+    }
+}
+
+Glyph RenderGlyph(unsigned char character)
+{
+    Glyph glyph;
+    if (fontState.face == nullptr) {
+        glyph.advance = fallbackWidth;
+        return glyph;
+    }
+    // Hinted outlines rendered to one bit a pixel: crisp at this small size.
+    FT_UInt index = FT_Get_Char_Index(fontState.face, UnicodeOf(character));
+    if (FT_Load_Glyph(fontState.face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
+        return glyph;
+    }
+    FT_GlyphSlot slot = fontState.face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    CopyMonochromeBitmap(slot->bitmap, glyph);
+    return glyph;
+}
+
+} // namespace
+
+const FontMetrics& CurrentFontMetrics()
+{
+    EnsureFont();
+    return fontState.metrics;
+}
+
+const Glyph& FontGlyph(unsigned char character)
+{
+    EnsureFont();
+    if (!fontState.rendered[character]) {
+        fontState.glyphs[character] = RenderGlyph(character);
+        fontState.rendered[character] = true;
+    }
+    return fontState.glyphs[character];
+}
+
+void ReopenFont(const char* path)
+{
+    if (fontState.face != nullptr) {
+        FT_Done_Face(fontState.face);
+    }
+    if (fontState.library != nullptr) {
+        FT_Done_FreeType(fontState.library);
+    }
+    fontState = FontState{};
+    fontState.useFile = path != nullptr;
+    fontState.file = path != nullptr ? path : "";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps blocks from parsing its configuration files that it never
+// frees, whatever its caller does; the sanitizer build must not report them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
