@@ -18,6 +18,8 @@ constexpr UINT BM_SETCHECK = WM_USER + 1;
 constexpr UINT BM_GETSTATE = WM_USER + 2;
 constexpr UINT BM_SETSTATE = WM_USER + 3;
 constexpr UINT BM_SETSTYLE = WM_USER + 4;
+// Clicks the button as the mouse would: focus, check state, BN_CLICKED.
+constexpr UINT BM_CLICK = 0x00F5;
 constexpr WORD BN_CLICKED = 0;
 
 constexpr DWORD SS_LEFT = 0x00;

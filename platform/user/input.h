@@ -25,7 +25,8 @@ void PressKeyWith(WPARAM modifier, WPARAM virtualKey);
 void TypeText(const char* text);             // key down, char, key up per character
 void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button = MouseButton::Left);
 
-// Runs `action` from the message loop once the clock reads past `tick`
-// (virtual or real). Scripts drive modal dialogs from outside this way.
+// Runs `action` from the message loop (any loop, nested ones included) once
+// the clock reads `tick` or later, virtual or real, when no message is
+// waiting. Scripts drive modal dialogs from outside this way.
 void ScheduleAt(DWORD tick, std::function<void()> action);
 void ClearSchedule();

@@ -65,6 +65,7 @@ inline const char* const IDI_QUESTION = MAKEINTRESOURCE(32514);
 inline const char* const IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
 inline const char* const IDI_ASTERISK = MAKEINTRESOURCE(32516);
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
 
 struct WNDCLASS {
     UINT style;
@@ -101,6 +102,8 @@ struct PAINTSTRUCT {
 };
 
 BOOL RegisterClass(const WNDCLASS* windowClass);
+// FALSE when no class of that name is registered.
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* out);
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style,
                     std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                     HWND parent, HMENU menu, HINSTANCE instance, const void* createParams);
@@ -125,12 +128,15 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(std::int16_t exitCode);
 UINT RegisterWindowMessage(const char* name);
 
-// Timers.
+// Timers. A callback given to SetTimer has this type, passed through AsFarProc.
+using TIMERPROC = void (*)(HWND window, UINT message, UINT id, DWORD tick);
 UINT SetTimer(HWND window, UINT id, UINT elapseMs, FARPROC callback);
 BOOL KillTimer(HWND window, UINT id);
 
 // Painting.
 HDC GetDC(HWND window);
+// A device context on the whole window, frame and caption included.
+HDC GetWindowDC(HWND window);
 std::int16_t ReleaseDC(HWND window, HDC dc);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 void EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -161,6 +167,8 @@ void ScreenToClient(HWND window, POINT* point);
 BOOL GetCursorPos(POINT* point);
 void SetCursorPos(std::int16_t x, std::int16_t y);
 HCURSOR SetCursor(HCURSOR cursor);
+// Only the stock cursors and icons load; the handle of each is its resource
+// number (LoadIcon(0, IDI_HAND) is 32513), which tells the painter which.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HWND SetCapture(HWND window);

@@ -1,0 +1,360 @@
+// The input source: keys go to the focus window (or the active window when
+// nothing has the focus), the mouse to the capture window or the window under
+// the cursor. A disabled window takes no input.
+#include "platform/user/input.h"
+
+#include "platform/kernel/clock.h"
+#include "platform/user/window_internal.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr BYTE keyDown = 0x80;
+constexpr BYTE keyToggled = 0x01;
+constexpr DWORD altHeldBit = 1u << 29;
+constexpr DWORD wasDownBit = 1u << 30;
+constexpr DWORD releasedBit = 1u << 31;
+constexpr DWORD doubleClickMs = 500;
+constexpr int doubleClickDistance = 2;
+
+struct LastClick {
+    HWND window = 0;
+    UINT message = 0;
+    DWORD tick = 0;
+    POINT at{};
+};
+
+struct InputRecord {
+    std::array<BYTE, 256> keys{};
+    LastClick lastClick;
+};
+
+InputRecord input;
+
+bool IsDown(WPARAM key)
+{
+    return (input.keys[key & 0xFF] & keyDown) != 0;
+}
+
+HWND KeyTarget()
+{
+    HWND target = WindowManager.focus != 0 ? WindowManager.focus : WindowManager.active;
+    return IsEnabledChain(target) ? target : 0;
+}
+
+LPARAM KeyData(bool altHeld, bool wasDown, bool released)
+{
+    DWORD data = 1; // repeat count
+    if (altHeld)
+        data |= altHeldBit;
+    if (wasDown)
+        data |= wasDownBit;
+    if (released)
+        data |= releasedBit;
+    return static_cast<LPARAM>(data);
+}
+
+WPARAM MouseKeyFlags()
+{
+    WPARAM flags = 0;
+    if (IsDown(VK_LBUTTON))
+        flags |= MK_LBUTTON;
+    if (IsDown(VK_RBUTTON))
+        flags |= MK_RBUTTON;
+    if (IsDown(VK_MBUTTON))
+        flags |= MK_MBUTTON;
+    if (IsDown(VK_SHIFT))
+        flags |= MK_SHIFT;
+    if (IsDown(VK_CONTROL))
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+LRESULT HitCode(HWND window, POINT at)
+{
+    return SendMessage(window, WM_NCHITTEST, 0,
+                       MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+}
+
+bool Covers(HWND window, POINT at)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return BoxOf(rect).Contains(at.x, at.y);
+}
+
+// The visible, enabled child of `parent` under the point that does not let
+// the mouse through; its hit code in `code`.
+HWND ChildAt(HWND parent, POINT at, LRESULT* code)
+{
+    for (HWND child : std::vector<HWND>(WindowOf(parent)->children)) {
+        Window* record = WindowOf(child);
+        if (record == nullptr || (record->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE
+            || !Covers(child, at))
+            continue;
+        *code = HitCode(child, at);
+        if (*code != HTTRANSPARENT && WindowOf(child) != nullptr)
+            return child;
+    }
+    return 0;
+}
+
+// The topmost window under the point, down to its deepest child.
+HWND WindowAt(POINT at, LRESULT* code)
+{
+    for (HWND topLevel : std::vector<HWND>(WindowManager.topLevel)) {
+        Window* record = WindowOf(topLevel);
+        if (record == nullptr || (record->style & WS_VISIBLE) == 0 || !Covers(topLevel, at))
+            continue;
+        *code = HitCode(topLevel, at);
+        if (*code == HTTRANSPARENT || WindowOf(topLevel) == nullptr)
+            continue;
+        HWND found = topLevel;
+        LRESULT childCode = 0;
+        while (*code == HTCLIENT && WindowOf(found) != nullptr) {
+            HWND child = ChildAt(found, at, &childCode);
+            if (child == 0)
+                break;
+            found = child;
+            *code = childCode;
+        }
+        return found;
+    }
+    return 0;
+}
+
+void ActivateOnClick(HWND window)
+{
+    HWND topLevel = TopLevelOf(window);
+    if (topLevel != 0 && topLevel != WindowManager.active && IsEnabledChain(topLevel))
+        ActivateWindow(topLevel, WA_CLICKACTIVE, false);
+}
+
+// A second press of the same button on the same spot of a window whose class
+// asks for them, soon enough, is a double click.
+UINT WithDoubleClick(HWND window, UINT message, POINT at)
+{
+    Window* record = WindowOf(window);
+    DWORD now = GetTickCount();
+    LastClick& last = input.lastClick;
+    bool wanted = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
+    if (wanted && last.window == window && last.message == message && now - last.tick <= doubleClickMs
+        && std::abs(at.x - last.at.x) <= doubleClickDistance
+        && std::abs(at.y - last.at.y) <= doubleClickDistance) {
+        last = LastClick{};
+        return message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+    }
+    last = LastClick{window, message, now, at};
+    return message;
+}
+
+void RouteMouse(UINT message, bool pressed)
+{
+    POINT at{};
+    GetCursorPos(&at);
+    HWND target = WindowManager.capture;
+    if (target == 0) {
+        LRESULT code = HTNOWHERE;
+        target = WindowAt(at, &code);
+        if (target == 0)
+            return;
+        if (pressed)
+            ActivateOnClick(target);
+        if (code != HTCLIENT)
+            return;
+    }
+    if (!IsEnabledChain(target))
+        return;
+    if (pressed)
+        message = WithDoubleClick(target, message, at);
+    POINT client = at;
+    ScreenToClient(target, &client);
+    PostInputMessage(target, message, MouseKeyFlags(),
+                     MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+}
+
+struct KeyOfChar {
+    WPARAM key = 0;
+    bool shifted = false;
+};
+
+// The key that types a character on the usual US layout; 0 for none.
+KeyOfChar KeyFor(char c)
+{
+    constexpr const char* plain = "`-=[]\\;',./";
+    constexpr const char* shifted = "~_+{}|:\"<>?";
+    constexpr const char* shiftedDigits = ")!@#$%^&*(";
+    constexpr std::array<WPARAM, 11> oemKeys{0xC0, 0xBD, 0xBB, 0xDB, 0xDD, 0xDC,
+                                             0xBA, 0xDE, 0xBC, 0xBE, 0xBF};
+    if (c >= 'a' && c <= 'z')
+        return KeyOfChar{static_cast<WPARAM>(c - 'a' + 'A'), false};
+    if (c >= 'A' && c <= 'Z')
+        return KeyOfChar{static_cast<WPARAM>(c), true};
+    if (c >= '0' && c <= '9')
+        return KeyOfChar{static_cast<WPARAM>(c), false};
+    switch (c) {
+    case ' ':
+        return KeyOfChar{VK_SPACE, false};
+    case '\r':
+    case '\n':
+        return KeyOfChar{VK_RETURN, false};
+    case '\t':
+        return KeyOfChar{VK_TAB, false};
+    case '\b':
+        return KeyOfChar{VK_BACK, false};
+    default:
+        break;
+    }
+    for (int i = 0; i < 11; ++i) {
+        if (c == plain[i])
+            return KeyOfChar{oemKeys[i], false};
+        if (c == shifted[i])
+            return KeyOfChar{oemKeys[i], true};
+    }
+    for (int i = 0; i < 10; ++i)
+        if (c == shiftedDigits[i])
+            return KeyOfChar{static_cast<WPARAM>('0' + i), true};
+    return KeyOfChar{};
+}
+
+} // namespace
+
+void InputKeyDown(WPARAM virtualKey)
+{
+    BYTE& state = input.keys[virtualKey & 0xFF];
+    bool wasDown = (state & keyDown) != 0;
+    state = static_cast<BYTE>((wasDown ? state : state ^ keyToggled) | keyDown);
+    HWND target = KeyTarget();
+    if (target == 0)
+        return;
+    bool altHeld = IsDown(VK_MENU);
+    bool system = altHeld || virtualKey == VK_MENU || virtualKey == VK_F10;
+    PostInputMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey,
+                     KeyData(altHeld, wasDown, false));
+}
+
+void InputKeyUp(WPARAM virtualKey)
+{
+    bool altHeld = IsDown(VK_MENU);
+    input.keys[virtualKey & 0xFF] &= static_cast<BYTE>(~keyDown);
+    HWND target = KeyTarget();
+    if (target == 0)
+        return;
+    bool system = altHeld || virtualKey == VK_F10;
+    PostInputMessage(target, system ? WM_SYSKEYUP : WM_KEYUP, virtualKey,
+                     KeyData(altHeld && virtualKey != VK_MENU, true, true));
+}
+
+void InputChar(char character)
+{
+    HWND target = KeyTarget();
+    if (target == 0)
+        return;
+    bool altHeld = IsDown(VK_MENU);
+    PostInputMessage(target, altHeld ? WM_SYSCHAR : WM_CHAR,
+                     static_cast<WPARAM>(static_cast<unsigned char>(character)),
+                     KeyData(altHeld, false, false));
+}
+
+void InputMouseMove(std::int16_t screenX, std::int16_t screenY)
+{
+    MoveCursorTo(screenX, screenY);
+    RouteMouse(WM_MOUSEMOVE, false);
+}
+
+void InputMouseButton(MouseButton button, bool down)
+{
+    struct ButtonMessages {
+        WPARAM key;
+        UINT press;
+        UINT release;
+    };
+    constexpr std::array<ButtonMessages, 3> buttons{{
+        {VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP},
+        {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP},
+        {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP},
+    }};
+    const ButtonMessages& which = buttons[static_cast<std::size_t>(button)];
+    BYTE& state = input.keys[which.key];
+    state = static_cast<BYTE>(down ? state | keyDown : state & ~keyDown);
+    RouteMouse(down ? which.press : which.release, down);
+}
+
+void InputDeactivateApp()
+{
+    ActivateWindow(0, WA_INACTIVE, false);
+}
+
+void InputCloseRequest()
+{
+    HWND target = WindowManager.active;
+    for (HWND window : WindowManager.topLevel) {
+        if (target != 0)
+            break;
+        if ((WindowOf(window)->style & WS_VISIBLE) != 0)
+            target = window;
+    }
+    if (target == 0 && !WindowManager.topLevel.empty())
+        target = WindowManager.topLevel.front();
+    if (target != 0)
+        PostMessage(target, WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0); // nothing left to close: end the loop
+}
+
+std::int16_t GetKeyState(WPARAM virtualKey)
+{
+    BYTE state = input.keys[virtualKey & 0xFF];
+    return static_cast<std::int16_t>(((state & keyDown) ? 0x8000 : 0) | (state & keyToggled));
+}
+
+std::int16_t GetAsyncKeyState(WPARAM virtualKey)
+{
+    return static_cast<std::int16_t>(IsDown(virtualKey) ? 0x8000 : 0);
+}
+
+void PressKey(WPARAM virtualKey)
+{
+    InputKeyDown(virtualKey);
+    InputKeyUp(virtualKey);
+}
+
+void PressKeyWith(WPARAM modifier, WPARAM virtualKey)
+{
+    InputKeyDown(modifier);
+    PressKey(virtualKey);
+    InputKeyUp(modifier);
+}
+
+void TypeText(const char* text)
+{
+    for (; text != nullptr && *text != '\0'; ++text) {
+        KeyOfChar key = KeyFor(*text);
+        if (key.key == 0) {
+            InputChar(*text);
+            continue;
+        }
+        bool pressShift = key.shifted && !IsDown(VK_SHIFT);
+        if (pressShift)
+            InputKeyDown(VK_SHIFT);
+        InputKeyDown(key.key);
+        InputChar(*text == '\n' ? '\r' : *text);
+        InputKeyUp(key.key);
+        if (pressShift)
+            InputKeyUp(VK_SHIFT);
+    }
+}
+
+void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button)
+{
+    InputMouseMove(screenX, screenY);
+    InputMouseButton(button, true);
+    InputMouseButton(button, false);
+}
+
+void ResetInputState()
+{
+    input = InputRecord{};
+}

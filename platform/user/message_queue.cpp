@@ -1,0 +1,247 @@
+// The application's message queue and the message loop's waiting: posted
+// messages first, then the quit message, then WM_PAINT for an invalid window,
+// then a due timer, then scheduled actions; and when nothing is there, a wait
+// for the next timer or action (the virtual clock jumps to it).
+#include "platform/display/backend.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/failures.h"
+#include "platform/kernel/text.h"
+#include "platform/user/window_internal.h"
+#include "platform/user/window_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+namespace {
+
+constexpr UINT firstRegisteredMessage = 0xC000;
+
+struct QueuedMessage {
+    MSG message{};
+    bool fromInput = false; // keyboard or mouse, fed by the input source
+};
+
+struct MessageQueueRecord {
+    std::deque<QueuedMessage> posted;
+    bool quitPosted = false;
+    std::int16_t quitCode = 0;
+    std::vector<std::string> registeredNames; // message 0xC000 + index
+};
+
+MessageQueueRecord queue;
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG made{window, message, wParam, lParam, GetTickCount(), POINT{}};
+    GetCursorPos(&made.pt);
+    return made;
+}
+
+bool InRange(UINT message, UINT first, UINT last)
+{
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool Matches(const MSG& message, HWND filter, UINT first, UINT last)
+{
+    return (filter == 0 || message.hwnd == filter) && InRange(message.message, first, last);
+}
+
+bool IsMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+}
+
+bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
+{
+    auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
+                              [&](const QueuedMessage& queued) {
+                                  return Matches(queued.message, filter, first, last);
+                              });
+    if (found == queue.posted.end())
+        return false;
+    QueuedMessage taken = *found;
+    *out = taken.message;
+    if (!remove)
+        return true;
+    queue.posted.erase(found);
+    // The cursor is chosen just before the mouse message is handled.
+    if (taken.fromInput && IsMouseMessage(out->message) && WindowManager.capture == 0)
+        SendMessage(out->hwnd, WM_SETCURSOR, out->hwnd, MAKELPARAM(HTCLIENT, out->message));
+    return true;
+}
+
+bool TakeQuit(MSG* out, bool remove)
+{
+    if (!queue.quitPosted)
+        return false;
+    *out = MakeMessage(0, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
+    if (remove)
+        queue.quitPosted = false;
+    return true;
+}
+
+bool TakePaint(MSG* out, HWND filter, UINT first, UINT last)
+{
+    HWND window = 0;
+    if (!InRange(WM_PAINT, first, last) || !FindWindowToPaint(filter, &window))
+        return false;
+    *out = MakeMessage(window, WM_PAINT, 0, 0);
+    return true;
+}
+
+// Input that the display has ready; true when it brought something.
+bool TakeDisplayEvents()
+{
+    std::size_t before = queue.posted.size();
+    bool quitBefore = queue.quitPosted;
+    TheDisplayBackend().WaitForEvents(GetTickCount());
+    return queue.posted.size() != before || queue.quitPosted != quitBefore;
+}
+
+std::optional<DWORD> Earliest(std::optional<DWORD> a, std::optional<DWORD> b)
+{
+    if (!a || !b)
+        return a ? a : b;
+    DWORD now = GetTickCount();
+    return static_cast<std::int32_t>(*a - now) <= static_cast<std::int32_t>(*b - now) ? a : b;
+}
+
+void ReportStall()
+{
+    std::fputs("nimbrel: nothing left to wait for on the virtual clock (no timer, no scheduled "
+               "action); ending the message loop\n",
+               stderr);
+    PostQuitMessage(stalledLoopExitCode);
+}
+
+void WaitForSomething(HWND filter, UINT first, UINT last)
+{
+    std::optional<DWORD> next = Earliest(NextTimerDue(filter, first, last), NextScheduledTick());
+    if (!ClockIsVirtual()) {
+        TheDisplayBackend().WaitForEvents(next);
+        return;
+    }
+    if (!next) {
+        ReportStall();
+        return;
+    }
+    WaitForTick(*next);
+}
+
+bool FetchMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool mayWait)
+{
+    for (;;) {
+        if (TakePosted(out, filter, first, last, remove) || TakeQuit(out, remove))
+            return true;
+        PresentChangedSurfaces();
+        if (TakeDisplayEvents())
+            continue;
+        if (TakePaint(out, filter, first, last) || TakeDueTimer(filter, first, last, remove, out))
+            return true;
+        if (RunDueScheduledAction())
+            continue;
+        if (!mayWait)
+            return false;
+        WaitForSomething(filter, first, last);
+    }
+}
+
+} // namespace
+
+BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last)
+{
+    MSG taken{};
+    FetchMessage(&taken, window, first, last, true, true);
+    if (message != nullptr)
+        *message = taken;
+    return taken.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove)
+{
+    MSG taken{};
+    if (!FetchMessage(&taken, window, first, last, (remove & PM_REMOVE) != 0, false))
+        return FALSE;
+    if (message != nullptr)
+        *message = taken;
+    return TRUE;
+}
+
+// Characters come from the input source as events of their own (InputChar),
+// right after their key-down, so there is nothing to translate here.
+BOOL TranslateMessage(const MSG* /*message*/)
+{
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* message)
+{
+    if (message == nullptr)
+        return 0;
+    if (message->message == WM_TIMER && message->lParam != 0 && CallTimerCallback(*message))
+        return 0;
+    LRESULT result = SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
+    if (message->message == WM_PAINT)
+        ValidateIfStillInvalid(message->hwnd);
+    return result;
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window != 0 && WindowOf(window) == nullptr)
+        return FALSE;
+    queue.posted.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), false});
+    return TRUE;
+}
+
+void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (WindowOf(window) != nullptr)
+        queue.posted.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), true});
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* record = WindowOf(window);
+    if (record == nullptr)
+        return 0;
+    return CallWindowProc(record->procedure, window, message, wParam, lParam);
+}
+
+void PostQuitMessage(std::int16_t exitCode)
+{
+    queue.quitPosted = true;
+    queue.quitCode = exitCode;
+}
+
+UINT RegisterWindowMessage(const char* name)
+{
+    if (ShouldFail(Failure::RegisterWindowMessage))
+        return 0;
+    if (name == nullptr || IsIntResource(name) || name[0] == '\0')
+        return 0;
+    std::vector<std::string>& names = queue.registeredNames;
+    auto found = std::find_if(names.begin(), names.end(), [name](const std::string& known) {
+        return lstrcmpi(known.c_str(), name) == 0;
+    });
+    std::size_t index = static_cast<std::size_t>(found - names.begin());
+    if (firstRegisteredMessage + index > 0xFFFF)
+        return 0;
+    if (found == names.end())
+        names.emplace_back(name);
+    return static_cast<UINT>(firstRegisteredMessage + index);
+}
+
+void RemovePostedMessagesFor(HWND window)
+{
+    std::erase_if(queue.posted,
+                  [window](const QueuedMessage& queued) { return queued.message.hwnd == window; });
+}
+
+void ResetMessageQueue()
+{
+    queue = MessageQueueRecord{};
+}

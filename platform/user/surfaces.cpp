@@ -1,0 +1,196 @@
+// The surfaces of top-level windows and what the display backend is told of
+// them. A window owned by a fullscreen window (the unlock prompt over the
+// saver) is an overlay: it keeps pixels of its own, and they are laid over
+// its owner's when the owner is presented, so the owner's pixels under it
+// stay as they are and show again, with no repaint, once it is gone.
+#include "platform/display/backend.h"
+#include "platform/user/window_internal.h"
+#include "platform/user/window_manager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsFullscreen(const Window& window)
+{
+    return IsTopLevel(window) && window.rect.left <= 0 && window.rect.top <= 0
+           && window.rect.right >= ScreenWidth() && window.rect.bottom >= ScreenHeight();
+}
+
+// The window whose presentation shows `window`: itself, or for an overlay
+// the owner that hosts it.
+HWND HostOf(HWND window)
+{
+    Window* record = WindowOf(window);
+    while (record != nullptr && record->overlay)
+        record = WindowOf(record->owner);
+    return record ? record->handle : 0;
+}
+
+void MarkHostForPresent(HWND window)
+{
+    if (Window* host = WindowOf(HostOf(window)))
+        host->presentPending = true;
+}
+
+SurfaceWindowInfo InfoOf(const Window& window)
+{
+    SurfaceWindowInfo info;
+    info.window = window.handle;
+    info.owner = HostOf(window.owner);
+    info.title = window.text.c_str();
+    info.rect = window.rect;
+    info.fullscreen = IsFullscreen(window);
+    info.topmost = InTopmostBand(window);
+    return info;
+}
+
+// Copies `source` into `target` with its top-left corner at (x, y), clipped.
+void Blit(const Surface& source, Surface& target, int x, int y)
+{
+    Box area = Intersect(Box{x, y, x + source.width, y + source.height},
+                         Box{0, 0, target.width, target.height});
+    if (area.Empty())
+        return;
+    for (int row = area.top; row < area.bottom; ++row)
+        std::memcpy(target.Row(row) + area.left, source.Row(row - y) + (area.left - x),
+                    static_cast<std::size_t>(area.right - area.left));
+}
+
+// The visible overlays that `host` presents, bottom first.
+std::vector<HWND> OverlaysOf(HWND host)
+{
+    std::vector<HWND> overlays;
+    for (auto it = WindowManager.topLevel.rbegin(); it != WindowManager.topLevel.rend(); ++it) {
+        Window* record = WindowOf(*it);
+        if (record->overlay && (record->style & WS_VISIBLE) != 0 && HostOf(*it) == host)
+            overlays.push_back(*it);
+    }
+    return overlays;
+}
+
+const Surface& Compose(Window& host, const std::vector<HWND>& overlays)
+{
+    host.composed.width = host.surface->width;
+    host.composed.height = host.surface->height;
+    host.composed.pixels = host.surface->pixels;
+    for (HWND overlay : overlays) {
+        const Window& record = *WindowOf(overlay);
+        Blit(*record.surface, host.composed, record.rect.left - host.rect.left,
+             record.rect.top - host.rect.top);
+    }
+    host.composed.MarkClean();
+    host.composed.MarkDirty(RECT{0, 0, host.composed.width, host.composed.height});
+    return host.composed;
+}
+
+bool NeedsPresent(const Window& host, const std::vector<HWND>& overlays, std::uint32_t version)
+{
+    if (host.presentPending || host.surface->dirty || host.presentedPaletteVersion != version)
+        return true;
+    return std::any_of(overlays.begin(), overlays.end(),
+                       [](HWND overlay) { return WindowOf(overlay)->surface->dirty; });
+}
+
+void PresentHost(Window& host)
+{
+    const SystemPalette& palette = TheSystemPalette();
+    std::vector<HWND> overlays = OverlaysOf(host.handle);
+    if (!NeedsPresent(host, overlays, palette.version))
+        return;
+    if (host.presentPending)
+        host.surface->MarkDirty(RECT{0, 0, host.surface->width, host.surface->height});
+    const Surface& shown = overlays.empty() ? *host.surface : Compose(host, overlays);
+    TheDisplayBackend().Present(host.handle, shown, palette);
+    host.surface->MarkClean();
+    host.composed.MarkClean();
+    for (HWND overlay : overlays)
+        WindowOf(overlay)->surface->MarkClean();
+    host.presentPending = false;
+    host.presentedPaletteVersion = palette.version;
+}
+
+} // namespace
+
+void OpenSurfaceFor(HWND window)
+{
+    Window* record = WindowOf(window);
+    Window* owner = WindowOf(record->owner);
+    if (owner != nullptr && IsFullscreen(*WindowOf(HostOf(owner->handle)))) {
+        record->overlay = true;
+        return;
+    }
+    TheDisplayBackend().OpenSurfaceWindow(InfoOf(*record));
+}
+
+void CloseSurfaceFor(Window& window)
+{
+    if (window.overlay)
+        MarkHostForPresent(window.owner);
+    else
+        TheDisplayBackend().CloseSurfaceWindow(window.handle);
+}
+
+void SurfaceShownOrHidden(HWND window)
+{
+    Window* record = WindowOf(window);
+    if (record->overlay) {
+        MarkHostForPresent(window);
+        return;
+    }
+    record->presentPending = true;
+    TheDisplayBackend().ShowSurfaceWindow(window, (record->style & WS_VISIBLE) != 0);
+}
+
+void SurfaceMoved(HWND window, bool resized)
+{
+    Window* record = WindowOf(window);
+    if (resized)
+        record->surface->Resize(static_cast<std::int16_t>(record->rect.right - record->rect.left),
+                                static_cast<std::int16_t>(record->rect.bottom - record->rect.top));
+    if (record->overlay) {
+        MarkHostForPresent(window);
+        return;
+    }
+    record->presentPending = true;
+    TheDisplayBackend().UpdateSurfaceWindow(InfoOf(*record));
+}
+
+void SurfaceRetitled(HWND window)
+{
+    Window* record = WindowOf(window);
+    if (!record->overlay)
+        TheDisplayBackend().UpdateSurfaceWindow(InfoOf(*record));
+}
+
+void SurfaceRaised(HWND window)
+{
+    if (HWND host = HostOf(window))
+        TheDisplayBackend().RaiseSurfaceWindow(host);
+}
+
+void PresentChangedSurfaces()
+{
+    for (HWND window : std::vector<HWND>(WindowManager.topLevel)) {
+        Window* record = WindowOf(window);
+        if (record != nullptr && !record->overlay && (record->style & WS_VISIBLE) != 0)
+            PresentHost(*record);
+    }
+}
+
+const Surface* TopLevelSurface(HWND window)
+{
+    Window* record = WindowOf(window);
+    return record != nullptr && IsTopLevel(*record) ? record->surface.get() : nullptr;
+}
+
+void CompositeScreen(Surface& out)
+{
+    out.Resize(ScreenWidth(), ScreenHeight());
+    for (auto it = WindowManager.topLevel.rbegin(); it != WindowManager.topLevel.rend(); ++it) {
+        const Window& record = *WindowOf(*it);
+        if ((record.style & WS_VISIBLE) != 0)
+            Blit(*record.surface, out, record.rect.left, record.rect.top);
+    }
+}
