@@ -152,3 +152,34 @@ inline std::optional<Screenshot> TakeScreenshot(const std::string& scratch)
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ParseXwd(bytes);
 }
+
+// The id of the first window whose name matches, waiting for it to appear;
+// 0 when none came.
+inline unsigned long FindXWindow(const std::string& name)
+{
+    std::string command = "xdotool search --sync --limit 1 --name '" + name + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return 0;
+    unsigned long id = 0;
+    if (std::fscanf(pipe, "%lu", &id) != 1)
+        id = 0;
+    pclose(pipe);
+    return id;
+}
+
+// The first child window of an X window (an Xt program draws in its shell's
+// child); 0 when it has none.
+inline unsigned long FirstChildXWindow(unsigned long window)
+{
+    std::string command = "xwininfo -children -id " + std::to_string(window) +
+                          " 2>/dev/null | grep -A1 ' child' | tail -1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return 0;
+    unsigned long id = 0;
+    if (std::fscanf(pipe, " %lx", &id) != 1)
+        id = 0;
+    pclose(pipe);
+    return id;
+}

@@ -259,4 +259,33 @@ TEST_F(SdlDisplayTest, AClosedWindowOrASignalAsksTheActiveWindowToClose)
     ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CLOSE).size() == 2; }));
 }
 
+// Another program hands over a window (its preview, a lock screen): the
+// saver draws there, reads no input from it and grabs nothing.
+TEST_F(SdlDisplayTest, TheFullscreenWindowCanShowInAWindowHandedOver)
+{
+    ChildProcess host({"/usr/bin/xlogo", "-name", "nimbrel-host-window", "-geometry", "300x200+40+30"},
+                      {}, scratch_.Root() + "/xlogo.log");
+    unsigned long hostWindow = FirstChildXWindow(FindXWindow("nimbrel-host-window"));
+    ASSERT_NE(hostWindow, 0u); // the logo's own window, without children over it
+    SetDisplayBackend(MakeHeadlessDisplay(640, 480)); // SDL's own display gone first
+    std::string error;
+    std::unique_ptr<DisplayBackend> display = MakeSdlDisplay(SdlDisplayOptions{hostWindow}, error);
+    ASSERT_TRUE(display) << error;
+    SetDisplayBackend(std::move(display));
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 300);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 200);
+
+    HWND saver = MakePopup(0, 0, 300, 200, WS_EX_TOPMOST);
+    ASSERT_TRUE(PumpUntil([&] {
+        std::optional<Screenshot> shot = Shot();
+        return shot && shot->LitPixels(41, 31, 341, 231) == 300 * 200 &&
+               shot->At(41, 31) == 0xFFFFFFu && shot->At(340, 230) == 0xFFFFFFu;
+    }));
+    EXPECT_EQ(SDL_GetGrabbedWindow(), nullptr);
+    ASSERT_TRUE(XdoTool("mousemove 100 100 click 1 key x"));
+    PumpFor(300ms);
+    EXPECT_FALSE(Got(saver, WM_LBUTTONDOWN));
+    EXPECT_FALSE(Got(saver, WM_MOUSEMOVE));
+}
+
 } // namespace
