@@ -57,7 +57,7 @@ public:
         : hostWindow_(options.hostWindow), desktop_(DesktopBounds())
     {
         if (hostWindow_ != 0)
-            OpenHostView();
+            hostView_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
     }
 
     ~SdlDisplay() override
@@ -68,6 +68,9 @@ public:
             SDL_DestroyWindow(hostView_);
         SDL_Quit();
     }
+
+    // False when a window was handed over and SDL cannot draw into it.
+    bool Usable() const { return hostWindow_ == 0 || hostView_ != nullptr; }
 
     POINT ScreenSize() override
     {
@@ -93,7 +96,7 @@ public:
     void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
     {
         DisplayWindow* window = Find(info.window);
-        if (window == nullptr || window->fullscreen)
+        if (window == nullptr || window->fullscreen || window->views.empty())
             return;
         SDL_Window* view = window->views.front().window;
         SDL_SetWindowTitle(view, info.title);
@@ -329,11 +332,6 @@ private:
         window.views.clear();
     }
 
-    void OpenHostView()
-    {
-        hostView_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
-    }
-
     unsigned long hostWindow_;
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
     SDL_Rect desktop_;
@@ -357,12 +355,20 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
         error = SDL_GetError();
         return nullptr;
     }
+    // Without a display SDL falls back on drivers that only keep pixels in
+    // memory: the headless display does that better.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        error = std::string("no display: SDL found only its \"") + driver + "\" video driver";
+        SDL_Quit();
+        return nullptr;
+    }
     // X11's shared-memory images cost the program a fifth of what an OpenGL
     // texture costs where GL is drawn in software (Xvfb, virtual machines).
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    if (std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto display = std::make_unique<SdlDisplay>(options);
-    if (options.hostWindow != 0 && display->ScreenSize().x == 0) {
+    if (!display->Usable()) {
         error = "the window to show the saver in cannot be used: " + std::string(SDL_GetError());
         return nullptr;
     }

@@ -20,6 +20,24 @@ using namespace std::chrono_literals;
 
 constexpr const char* windowTitle = "Nimbrel display test";
 
+// No X server at that address and no Wayland: SDL's in-memory drivers are
+// no display either.
+TEST(SdlDisplayStart, FailsWithAReasonWhenNoDisplayAnswers)
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string oldDisplay = display != nullptr ? display : "";
+    std::string oldWayland = wayland != nullptr ? wayland : "";
+    setenv("DISPLAY", ":5999", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    EXPECT_FALSE(MakeSdlDisplay(SdlDisplayOptions{}, error));
+    EXPECT_FALSE(error.empty());
+    setenv("DISPLAY", oldDisplay.c_str(), 1);
+    if (!oldWayland.empty())
+        setenv("WAYLAND_DISPLAY", oldWayland.c_str(), 1);
+}
+
 class SdlDisplayTest : public WindowTest {
 protected:
     void SetUp() override
