@@ -1,4 +1,10 @@
-int main()
+#include "app/nimbrel_command.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return RunNimbrel(arguments);
 }

@@ -8,3 +8,7 @@ void ScramblePassword(char* text);
 
 // TRUE when the saver may close: unprotected, or the right password typed.
 BOOL CheckUnlock(HWND saverWindow);
+
+// One scrambling step: c XOR k when the result is an acceptable character,
+// else c unchanged. Exposed for tests.
+BYTE ScrambleStep(BYTE c, BYTE k);

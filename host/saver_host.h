@@ -18,3 +18,8 @@ extern SaverHostRecord SaverHost;
 // copy runs), command-line text without the program name, show command.
 std::int16_t NimbrelMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine,
                          std::int16_t showCommand);
+
+// Saver mode: TRUE when the full-screen saver window exists.
+BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance);
+// Configuration mode: the exit code, 1 (0 when the dialog cannot be had).
+std::int16_t RunConfigureDialog(HINSTANCE instance, BOOL withOwner);

@@ -74,9 +74,12 @@ TEST_F(InputTest, KeyStateFollowsTheKeys)
 {
     HWND window = MakeFullscreen();
     InputKeyDown(VK_SHIFT);
-    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
     EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0) << "not until its message is taken";
+    Pump();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
     InputKeyUp(VK_SHIFT);
+    Pump();
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, 1) << "toggled by the press";
     InputKeyDown('Z');
@@ -86,6 +89,22 @@ TEST_F(InputTest, KeyStateFollowsTheKeys)
     ASSERT_EQ(downs.size(), 3u);
     EXPECT_EQ(downs[1].lParam & (1L << 30), 0);
     EXPECT_NE(downs[2].lParam & (1L << 30), 0) << "was down before";
+}
+
+TEST_F(InputTest, KeyStateIsThatOfTheMessageBeingHandled)
+{
+    HWND window = MakeFullscreen();
+    std::vector<bool> shiftAtTab;
+    testLog.respond = [&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_KEYDOWN && wParam == VK_TAB)
+            shiftAtTab.push_back(GetKeyState(VK_SHIFT) < 0);
+        return std::nullopt;
+    };
+    PressKeyWith(VK_SHIFT, VK_TAB); // all four messages queued before any is handled
+    PressKey(VK_TAB);
+    Pump();
+    EXPECT_EQ(shiftAtTab, (std::vector<bool>{true, false}));
+    EXPECT_NE(window, 0);
 }
 
 TEST_F(InputTest, KeysGoToTheFocusWindowElseTheActiveWindow)

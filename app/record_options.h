@@ -1,0 +1,32 @@
+// The options of `nimbrel record`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SnapshotRequest {
+    std::uint32_t atMs; // virtual time after the start
+    std::string path;
+};
+
+struct RecordOptions {
+    std::int16_t width = 640;
+    std::int16_t height = 480;
+    std::uint32_t startTick = 0x1234;
+    std::uint32_t durationMs = 20000;
+    std::uint32_t fps = 10;
+    std::string gifPath; // empty: no animation
+    std::vector<SnapshotRequest> snapshots;
+};
+
+constexpr int largestRecordSide = 16384;
+constexpr std::uint32_t largestRecordFps = 100; // GIF delays are hundredths of a second
+
+// Parses the arguments that follow "record". On a bad option returns
+// nothing and puts the reason into `error`.
+std::optional<RecordOptions> ParseRecordOptions(const std::vector<std::string>& arguments,
+                                                std::string& error);
+
+extern const char* const recordUsage;

@@ -1,0 +1,22 @@
+// The unlock prompt of a protected saver, and the incorrect-password box
+// shown over it.
+#pragma once
+
+#include "platform/api.h"
+
+struct UnlockPromptRecord {
+    std::int16_t invalidBoxUp;     // the incorrect-password box is shown
+    std::int16_t invalidBoxClosed; // the box has its command and is ending
+};
+
+extern UnlockPromptRecord UnlockPrompt;
+
+// Control ids of the two templates.
+constexpr std::int16_t IDC_PASSWORD_LABEL = 103;
+constexpr std::int16_t IDC_PASSWORD_EDIT = 107;
+constexpr std::int16_t IDC_PROMPT_ICON = 108;
+
+// The prompt ends with 1 for the correct password and 0 otherwise.
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The box always ends with 1.
+BOOL DLGINVALIDPASSWORD(HWND box, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,209 @@
+#include "engine/saver_engine.h"
+
+#include "tests/support/saver_run.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::size_t HashOf(const Surface& surface)
+{
+    return std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(surface.pixels.data()), surface.pixels.size()));
+}
+
+bool AllBlack(const Surface& surface)
+{
+    return std::all_of(surface.pixels.begin(), surface.pixels.end(), [](BYTE p) { return p == 0; });
+}
+
+} // namespace
+
+class SaverEngineTest : public SaverRunTest {
+protected:
+    // Looks at the saver window after every timer message (timers come every
+    // 10 ms, and an action at the same tick runs after the timer message) and
+    // notes the times at which its pixels changed.
+    void WatchScreen(DWORD untilMs)
+    {
+        for (DWORD ms = 10; ms <= untilMs; ms += 10)
+            At(ms, [this, ms] {
+                const Surface* pixels = SaverPixels();
+                if (pixels == nullptr)
+                    return;
+                std::size_t hash = HashOf(*pixels);
+                if (hash != lastHash)
+                    changes.push_back(ms);
+                lastHash = hash;
+            });
+        At(untilMs, [] { PressKey(VK_SPACE); });
+    }
+
+    std::vector<DWORD> changes;
+    std::size_t lastHash = 0;
+};
+
+TEST_F(SaverEngineTest, FirstStepShowsTheFourCornerSeedsOnly)
+{
+    At(10, [] {
+        const Surface* pixels = SaverPixels();
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_GT(ImageGenerator.stackCount, 0);
+        // Uncomputed points show logical entry 0, which is no static black.
+        BYTE uncomputed = pixels->Row(240)[320];
+        EXPECT_NE(uncomputed, 0);
+        // Seeds (0, 0) and (640, 0); with a stride of 640 the second is the
+        // leftmost pixel of the second line from the bottom. The other two
+        // lie in the grid row that is never shown.
+        for (int y = 0; y < pixels->height; ++y) {
+            for (int x = 0; x < pixels->width; ++x) {
+                bool seed = x == 0 && (y == 479 || y == 478);
+                if (!seed)
+                    EXPECT_EQ(pixels->Row(y)[x], uncomputed) << x << "," << y;
+            }
+        }
+        PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+}
+
+TEST_F(SaverEngineTest, FirstPictureGrowsInViewThenEveryPictureWaitsItsDuration)
+{
+    WriteSettings("ImageDuration=5\n");
+    WatchScreen(16000);
+    EXPECT_EQ(RunSaver(), 0);
+
+    ASSERT_GE(changes.size(), 5u);
+    EXPECT_EQ(changes[0], 10u);   // the first step, seeds only
+    EXPECT_EQ(changes[1], 2020u); // the first step past 10 + 2000
+    DWORD firstComplete = changes[2];
+    EXPECT_GT(firstComplete, 2020u);
+    EXPECT_LT(firstComplete, 4030u); // complete before the next progressive display
+    // The second picture grows unseen and shows once 5000 ms have passed
+    // since its start: the first tick strictly after the deadline.
+    DWORD secondShown = changes[3] - firstComplete;
+    EXPECT_GE(secondShown, 5010u);
+    EXPECT_LE(secondShown, 5020u);
+    DWORD thirdShown = changes[4] - changes[3];
+    EXPECT_GE(thirdShown, 5010u);
+    EXPECT_LE(thirdShown, 5020u);
+}
+
+TEST_F(SaverEngineTest, SecondPictureDeadlineCountsFromTheStepAfterCompletion)
+{
+    WriteSettings("ImageDuration=5\n");
+    bool checked = false;
+    for (DWORD ms = 2030; ms <= 4020; ms += 10)
+        At(ms, [&checked] {
+            if (checked || SaverEngine.firstImageShown == 0)
+                return;
+            checked = true;
+            DWORD now = GetTickCount();
+            // Either the step after completion ran in this timer message and
+            // started the next picture, or completion was the message's last
+            // step and the next message starts it.
+            DWORD expected = ImageGenerator.imageExpired == 0 ? now + 5000 : 0;
+            EXPECT_EQ(SaverEngine.imageDeadline, expected);
+            EXPECT_GT(ImageGenerator.stackCount, 0);
+        });
+    At(4100, [] { PressKey(VK_SPACE); });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(SaverEngineTest, ImageDurationZeroShowsEveryPictureAsSoonAsItIsComplete)
+{
+    WriteSettings("ImageDuration=0\n");
+    WatchScreen(10000);
+    EXPECT_EQ(RunSaver(), 0);
+    ASSERT_GE(changes.size(), 5u);
+    DWORD growth = changes[2]; // the first picture took this long
+    for (std::size_t i = 3; i < changes.size(); ++i) {
+        EXPECT_GE(changes[i] - changes[i - 1], growth - 30) << i;
+        EXPECT_LE(changes[i] - changes[i - 1], growth + 30) << i;
+    }
+}
+
+TEST_F(SaverEngineTest, SecondEraseBackgroundBlackensAndRestartsTheGrowingPicture)
+{
+    At(1000, [] { InvalidateRect(SaverHost.SaverWindowHandle, nullptr, TRUE); });
+    At(1500, [] {
+        ASSERT_NE(SaverPixels(), nullptr);
+        EXPECT_TRUE(AllBlack(*SaverPixels()));
+    });
+    WatchScreen(5000);
+    EXPECT_EQ(RunSaver(), 0);
+    ASSERT_GE(changes.size(), 4u);
+    EXPECT_EQ(changes[0], 10u);
+    EXPECT_EQ(changes[1], 1000u); // black at once, before the next timer
+    EXPECT_EQ(changes[2], 2020u); // the progressive display keeps its time
+    EXPECT_GT(changes[3], 3000u); // the restarted picture completes later
+}
+
+TEST_F(SaverEngineTest, WithoutATimerTheScreenStaysBlackAndInputStillEndsTheSaver)
+{
+    InjectFailure(Failure::SetTimer, 0, -1);
+    std::uint32_t blocksBefore = LiveMemoryBlocks();
+    At(500, [] {
+        ASSERT_NE(SaverPixels(), nullptr);
+        EXPECT_TRUE(AllBlack(*SaverPixels()));
+        EXPECT_EQ(SaverEngine.timerId, 0);
+        PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 500u);
+    // What the start obtained went back, the reserved palette entries too.
+    EXPECT_EQ(LiveMemoryBlocks(), blocksBefore);
+    EXPECT_EQ(SaverEngine.windowDC, 0);
+    const SystemPalette& palette = TheSystemPalette();
+    EXPECT_TRUE(std::none_of(palette.taken.begin(), palette.taken.end(), [](bool t) { return t; }));
+}
+
+TEST_F(SaverEngineTest, MissingBuffersKeepTheScreenBlackUntilTheNextStartTriesAgain)
+{
+    // The bitmap description is the one local block: the pixel buffer was
+    // had and must be given back.
+    InjectFailure(Failure::LocalAlloc, 0, 1);
+    std::uint32_t blocksBefore = LiveMemoryBlocks();
+    std::uint32_t animatorBlocks = 0;
+    At(500, [&] {
+        EXPECT_EQ(ImageGenerator.buffersAllocated, 0);
+        EXPECT_EQ(ImageGenerator.pixels, nullptr);
+        animatorBlocks = LiveMemoryBlocks() - blocksBefore;
+        ASSERT_NE(SaverPixels(), nullptr);
+        EXPECT_TRUE(AllBlack(*SaverPixels()));
+        InvalidateRect(SaverHost.SaverWindowHandle, nullptr, TRUE);
+    });
+    At(510, [] {
+        EXPECT_EQ(ImageGenerator.buffersAllocated, 1);
+        ASSERT_NE(SaverPixels(), nullptr);
+        EXPECT_NE(SaverPixels()->Row(240)[320], 0); // the new picture is shown
+        PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 510u);
+    EXPECT_EQ(animatorBlocks, 2u); // the palette record and its palette block only
+    EXPECT_EQ(LiveMemoryBlocks(), blocksBefore);
+}
+
+TEST_F(SaverEngineTest, CursorInTheHotCornerRefusesTheStart)
+{
+    struct Case {
+        std::int16_t x, y;
+        bool refused;
+    };
+    for (Case c : {Case{610, 450, true}, Case{639, 479, true}, Case{609, 450, false},
+                   Case{610, 449, false}}) {
+        ResetWindowManager();
+        ResetSaverRecords();
+        UseVirtualClock(startTick);
+        instance = RegisterModule(SaverModuleResources);
+        SetCursorPos(c.x, c.y);
+        At(100, [] { PressKey(VK_SPACE); });
+        EXPECT_EQ(RunSaver(), 0);
+        EXPECT_EQ(SaverHost.SaverWindowHandle == 0, c.refused) << c.x << "," << c.y;
+        EXPECT_EQ(endedAtMs, c.refused ? 0u : 100u) << c.x << "," << c.y;
+    }
+}
