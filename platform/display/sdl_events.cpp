@@ -6,6 +6,7 @@
 #include "platform/user/window.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -34,6 +35,27 @@ bool KeyboardTaken(Uint32 windowId, const SdlTargetLookup& lookup)
 {
     std::optional<SdlEventTarget> target = lookup(windowId);
     return !target || target->takesInput;
+}
+
+// The character a key press also types, as the old system's key
+// translation made it: the control keys, and letters and digits while Alt
+// is held (SDL types no text then), which the dialogs read as mnemonics.
+std::optional<char> CharacterOfKey(WPARAM virtualKey)
+{
+    switch (virtualKey) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+        return static_cast<char>(virtualKey);
+    default:
+        break;
+    }
+    bool letterOrDigit = (virtualKey >= 'A' && virtualKey <= 'Z')
+                         || (virtualKey >= '0' && virtualKey <= '9');
+    if (letterOrDigit && GetAsyncKeyState(VK_MENU) < 0)
+        return static_cast<char>(virtualKey >= 'A' ? virtualKey - 'A' + 'a' : virtualKey);
+    return std::nullopt;
 }
 
 } // namespace
@@ -86,14 +108,20 @@ void SdlEventFeed::CursorWarped(POINT position)
 void SdlEventFeed::FeedKey(const SDL_KeyboardEvent& key)
 {
     WPARAM virtualKey = VirtualKeyFromSdl(key.keysym.sym);
-    if (key.type == SDL_KEYDOWN)
-        InputKeyDown(virtualKey);
-    else
+    if (key.type != SDL_KEYDOWN) {
         InputKeyUp(virtualKey);
+        return;
+    }
+    InputKeyDown(virtualKey);
+    if (std::optional<char> character = CharacterOfKey(virtualKey))
+        InputChar(*character);
 }
 
 void SdlEventFeed::FeedText(const char* utf8)
 {
+    // While Alt is held the key press has typed its character already.
+    if (GetAsyncKeyState(VK_MENU) < 0)
+        return;
     for (char character : AnsiFromUtf8(utf8))
         InputChar(character);
 }
