@@ -139,7 +139,7 @@ TEST_F(SdlDisplayTest, KeysAndTextArriveAsVirtualKeysAndAnsiCharacters)
     // and undoes that after a pause, so they are read while it types.
     ChildProcess typist({"/usr/bin/xdotool", "type", "--delay", "150", "é€"}, {},
                         scratch_.Root() + "/xdotool.log");
-    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CHAR).size() >= 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CHAR).size() >= 5; }));
     PumpFor(100ms);
 
     std::vector<WPARAM> keys;
@@ -150,7 +150,8 @@ TEST_F(SdlDisplayTest, KeysAndTextArriveAsVirtualKeysAndAnsiCharacters)
     std::vector<WPARAM> characters;
     for (const LoggedMessage& logged : Logged(window, WM_CHAR))
         characters.push_back(logged.wParam);
-    EXPECT_EQ(characters, (std::vector<WPARAM>{'a', 'B', 0xE9, 0x80}));
+    // Return types its carriage return, as the old key translation made it.
+    EXPECT_EQ(characters, (std::vector<WPARAM>{'a', '\r', 'B', 0xE9, 0x80}));
 }
 
 TEST_F(SdlDisplayTest, TheMouseArrivesInScreenCoordinatesOfTheWindowsPlace)
