@@ -2,6 +2,7 @@
 // passes on.
 #include "platform/gdi/gdi.h"
 #include "platform/user/frame.h"
+#include "platform/user/menu.h"
 #include "platform/user/window_internal.h"
 
 #include <cstring>
@@ -89,8 +90,17 @@ LRESULT NoteActivation(HWND window, WPARAM active)
 
 LRESULT SystemCommand(HWND window, WPARAM command)
 {
-    if ((command & 0xFFF0) == SC_CLOSE)
+    switch (command & 0xFFF0) {
+    case SC_CLOSE:
         SendMessage(window, WM_CLOSE, 0, 0);
+        break;
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+        TrackSystemMenu(window);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -98,6 +108,8 @@ LRESULT SystemKey(HWND window, WPARAM key, LPARAM lParam)
 {
     if (key == VK_F4 && (lParam & altHeldBit) != 0)
         SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (key == VK_SPACE && (lParam & altHeldBit) != 0)
+        SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, ' ');
     return 0;
 }
 
@@ -132,6 +144,8 @@ LRESULT HitTest(HWND window, LPARAM lParam)
     FrameLayout layout = FrameLayoutOf(window);
     if (BoxOf(layout.client).Contains(x, y))
         return HTCLIENT;
+    if (BoxOf(SystemMenuBoxOf(window)).Contains(x, y))
+        return HTSYSMENU;
     if (BoxOf(layout.caption).Contains(x, y))
         return HTCAPTION;
     Box whole{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
@@ -145,6 +159,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_NCCREATE:
         return TakeTitle(window, lParam);
+    case WM_NCDESTROY:
+        ForgetSystemMenu(window);
+        return 0;
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;

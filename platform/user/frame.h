@@ -20,6 +20,10 @@ struct FrameLayout {
 };
 FrameLayout FrameLayoutOf(HWND window);
 
+// The system-menu box at the left of the caption bar, in window
+// coordinates; empty for a window without a caption or a system menu.
+RECT SystemMenuBoxOf(HWND window);
+
 // The caption shows as active: the last WM_NCACTIVATE that reached the
 // default window procedure said so.
 BOOL IsFrameActive(HWND window);

@@ -162,6 +162,9 @@ void RouteMouse(UINT message, bool pressed)
             return;
         if (pressed)
             ActivateOnClick(target);
+        if (code == HTSYSMENU && message == WM_LBUTTONDOWN && IsEnabledChain(target))
+            PostInputMessage(target, WM_SYSCOMMAND, SC_MOUSEMENU,
+                             MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
         if (code != HTCLIENT)
             return;
     }

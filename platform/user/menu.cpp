@@ -73,6 +73,11 @@ void ForgetSystemMenu(HWND window)
                   [window](const SystemMenuCopy& copy) { return copy.window == window; });
 }
 
+void ForgetAllSystemMenus()
+{
+    systemMenus = SystemMenuRecord{};
+}
+
 HMENU GetSystemMenu(HWND window, BOOL revert)
 {
     if (revert) {

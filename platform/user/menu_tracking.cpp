@@ -226,7 +226,11 @@ void HandleMessage(MenuPopup& popup, MSG& message)
     if (CallMessageFilter(&message, MSGF_MENU)) {
         return;
     }
-    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+    const bool reopened = message.message == WM_SYSCOMMAND && message.hwnd == popup.window &&
+                          (message.wParam & 0xFFF0) == SC_MOUSEMENU;
+    if (reopened) {
+        popup.closed = true; // a second click on the system-menu box
+    } else if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         HandleKey(popup, message.wParam);
     } else if (IsMouseMessage(message.message)) {
         HandleMouse(popup, message);

@@ -5,7 +5,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"
+#include "platform/user/help_window.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "platform/user/window_internal.h"
 
 #include <algorithm>
@@ -263,6 +265,8 @@ void ResetWindowManager()
             CloseSurfaceFor(*record);
     }
     WindowManager = WindowManagerRecord{};
+    ForgetAllSystemMenus();
+    ForgetHelpWindow();
     ResetMessageQueue();
     ResetTimers();
     ResetInputState();
