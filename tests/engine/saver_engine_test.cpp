@@ -60,8 +60,9 @@ TEST_F(SaverEngineTest, FirstStepShowsTheFourCornerSeedsOnly)
         for (int y = 0; y < pixels->height; ++y) {
             for (int x = 0; x < pixels->width; ++x) {
                 bool seed = x == 0 && (y == 479 || y == 478);
-                if (!seed)
+                if (!seed) {
                     EXPECT_EQ(pixels->Row(y)[x], uncomputed) << x << "," << y;
+                }
             }
         }
         PressKey(VK_SPACE);
