@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,10 @@ public:
             error = "cannot write " + finalPath + ": " + std::strerror(errno);
             return false;
         }
+        // mkstemp makes the file private; the output gets the usual mode.
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
         close(fd);
         temporaryPath = pattern;
         return true;
@@ -190,16 +195,18 @@ private:
         gif.AddFrame(screen, TheSystemPalette(), static_cast<WORD>(std::clamp<std::uint32_t>(delay, 1, 0xFFFF)));
     }
 
-    void ShowProgress(std::uint32_t nowMs) const
+    void ShowProgress(std::uint32_t nowMs)
     {
         std::fprintf(stderr, "\rrecord: %u/%u ms", nowMs, options.durationMs);
         std::fflush(stderr);
+        shownProgressMs = nowMs;
     }
 
     // The saver window closes the normal way and cleans up after itself.
     void End()
     {
-        ShowProgress(options.durationMs);
+        if (shownProgressMs != options.durationMs)
+            ShowProgress(options.durationMs);
         std::fputc('\n', stderr);
         reachedEnd = true;
         PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0);
@@ -212,6 +219,7 @@ private:
     std::size_t nextSnapshot = 0;
     std::uint32_t nextFrame = 0;
     std::uint32_t nextProgressMs = 0;
+    std::uint32_t shownProgressMs = 0;
     bool reachedEnd = false;
 };
 

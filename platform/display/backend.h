@@ -41,6 +41,9 @@ public:
     // after messages are handled, only when something changed: `pixels` is
     // dirty (its dirtyRect says where) or `palette.version` moved on since
     // this window was last presented. The surface is marked clean afterwards.
+    // Exposure of a surface window (uncovered, redrawn by a compositor) is the
+    // backend's to serve from what it was last given: it never makes the
+    // window repaint.
     virtual void Present(HWND window, const Surface& pixels, const SystemPalette& palette) = 0;
 
     // Feeds pending events into the input source and returns when at least

@@ -36,7 +36,8 @@ BOOL ActivateWindow(HWND window, WPARAM how, bool forced)
     if (old == window)
         return TRUE;
     Window* oldRecord = WindowOf(old);
-    if (oldRecord != nullptr && !oldRecord->destroying) {
+    bool hadActive = oldRecord != nullptr;
+    if (hadActive && !oldRecord->destroying) {
         if (SendMessage(old, WM_NCACTIVATE, FALSE, 0) == 0 && !forced)
             return FALSE;
         SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(window, 0));
@@ -46,7 +47,7 @@ BOOL ActivateWindow(HWND window, WPARAM how, bool forced)
     WindowManager.active = window;
     LoseFocusOutside(window);
     if (window == 0) {
-        if (oldRecord != nullptr)
+        if (hadActive)
             TellAllTopLevel(WM_ACTIVATEAPP, FALSE);
         return TRUE;
     }

@@ -60,8 +60,9 @@ void PaintMarkedButton(Painter& painter, const ButtonFace& face, int markSize, b
     if (face.focused && face.text[0] != '\0') {
         const TextExtent extent = MeasureText(face.text, TEXT_LEFT);
         const int top = (face.client.bottom - extent.height) / 2;
-        painter.DottedFocusRect(MakeRect(textArea.left - 1, top - 1,
-                                         textArea.left + extent.width + 1, top + extent.height + 1));
+        const int left = textArea.left;
+        painter.DottedFocusRect(
+            MakeRect(left - 1, top - 1, left + extent.width + 1, top + extent.height + 1));
     }
 }
 
@@ -90,25 +91,24 @@ struct ButtonStyle {
     void (*paint)(Painter&, const ButtonFace&);
 };
 
-constexpr ButtonStyle pushStyle{ButtonKind::Push, false, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON,
-                                PaintPushButton};
-constexpr ButtonStyle checkStyle{ButtonKind::Check, false, DLGC_BUTTON, PaintCheckBox};
-constexpr ButtonStyle radioStyle{ButtonKind::Radio, false, DLGC_BUTTON | DLGC_RADIOBUTTON,
-                                 PaintRadioButton};
+constexpr LRESULT pushCode = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+constexpr LRESULT defaultPushCode = DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+constexpr LRESULT radioCode = DLGC_BUTTON | DLGC_RADIOBUTTON;
+constexpr ButtonStyle pushStyle{ButtonKind::Push, false, pushCode, PaintPushButton};
 
 // Indexed by the style's low four bits; the kinds the layer does not make
 // behave as push buttons.
 constexpr ButtonStyle buttonStyles[16] = {
-    pushStyle, // BS_PUSHBUTTON
-    {ButtonKind::Push, false, DLGC_BUTTON | DLGC_DEFPUSHBUTTON, PaintPushButton},
-    checkStyle, // BS_CHECKBOX
-    {ButtonKind::Check, true, DLGC_BUTTON, PaintCheckBox}, // BS_AUTOCHECKBOX
-    radioStyle, // BS_RADIOBUTTON
+    pushStyle,                                                     // BS_PUSHBUTTON
+    {ButtonKind::Push, false, defaultPushCode, PaintPushButton},   // BS_DEFPUSHBUTTON
+    {ButtonKind::Check, false, DLGC_BUTTON, PaintCheckBox},        // BS_CHECKBOX
+    {ButtonKind::Check, true, DLGC_BUTTON, PaintCheckBox},         // BS_AUTOCHECKBOX
+    {ButtonKind::Radio, false, radioCode, PaintRadioButton},       // BS_RADIOBUTTON
     pushStyle,
     pushStyle,
     {ButtonKind::Group, false, DLGC_STATIC, PaintGroupBox}, // BS_GROUPBOX
     pushStyle,
-    {ButtonKind::Radio, true, DLGC_BUTTON | DLGC_RADIOBUTTON, PaintRadioButton}, // BS_AUTORADIOBUTTON
+    {ButtonKind::Radio, true, radioCode, PaintRadioButton}, // BS_AUTORADIOBUTTON
     pushStyle,
     pushStyle,
     pushStyle,
@@ -324,6 +324,10 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return ButtonStyleOf(window).dialogCode;
+    case WM_NCHITTEST: // a group box lets the mouse through to the buttons in it
+        if (ButtonStyleOf(window).kind == ButtonKind::Group)
+            return HTTRANSPARENT;
+        return DefWindowProc(window, message, wParam, lParam);
     case BM_GETCHECK:
         return StateOf(window).check;
     case BM_SETCHECK:

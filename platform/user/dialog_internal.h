@@ -35,6 +35,9 @@ extern DialogManagerRecord DialogManager;
 
 DialogRecord* FindDialog(HWND dialog);
 bool IsDialogItem(const DialogRecord& record, HWND window);
+// Visible and enabled by its own style, as the dialog manager judges a
+// control: the dialog itself is still hidden while WM_INITDIALOG runs.
+bool IsItemUsable(HWND item);
 
 // The base units of the dialog font: pixels per 4 horizontal and per 8
 // vertical dialog units.

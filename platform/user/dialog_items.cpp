@@ -12,11 +12,6 @@ DWORD StyleOf(HWND window)
     return static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
 }
 
-bool IsUsable(HWND window)
-{
-    return IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window);
-}
-
 // The index of `control` among the items, or `missing` when it is none.
 std::ptrdiff_t IndexOf(const DialogRecord& record, HWND control, std::ptrdiff_t missing)
 {
@@ -109,7 +104,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     const std::ptrdiff_t start = IndexOf(*record, control, previous ? count : -1);
     for (std::ptrdiff_t step = 1; step <= count; ++step) {
         const HWND item = record->items[Step(start, step, count, previous != 0)];
-        if ((StyleOf(item) & WS_TABSTOP) != 0 && IsUsable(item))
+        if ((StyleOf(item) & WS_TABSTOP) != 0 && IsItemUsable(item))
             return item;
     }
     return 0;
@@ -135,7 +130,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     const std::ptrdiff_t size = end - first;
     for (std::ptrdiff_t step = 1; step < size; ++step) {
         const HWND item = record->items[first + Step(index - first, step, size, previous != 0)];
-        if (IsUsable(item))
+        if (IsItemUsable(item))
             return item;
     }
     return control;

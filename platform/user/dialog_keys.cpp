@@ -99,8 +99,7 @@ bool HandleKeyDown(DialogRecord& record, MSG& message)
 
 bool CanTakeFocus(HWND control)
 {
-    return IsWindowVisible(control) && IsWindowEnabled(control) &&
-           (DialogCode(control) & DLGC_STATIC) == 0;
+    return IsItemUsable(control) && (DialogCode(control) & DLGC_STATIC) == 0;
 }
 
 // A label hands the focus to the first control after it that can take it;
@@ -123,7 +122,7 @@ void ActivateMnemonic(DialogRecord& record, std::size_t index)
 
 bool HasMnemonic(HWND item, char wanted)
 {
-    if (!IsWindowVisible(item) || !IsWindowEnabled(item))
+    if (!IsItemUsable(item))
         return false;
     if ((DialogCode(item) & (DLGC_STATIC | DLGC_BUTTON)) == 0)
         return false;

@@ -87,4 +87,6 @@ void EndDialog(HWND dialog, std::int16_t result)
         return;
     record->ended = true;
     record->result = result;
+    // Wakes the modal loop when the call came from outside any message.
+    PostMessage(dialog, WM_NULL, 0, 0);
 }

@@ -7,8 +7,7 @@ namespace {
 
 bool CanTakeFocus(const DialogRecord& record, HWND control)
 {
-    return IsDialogItem(record, control) && IsWindow(control) && IsWindowVisible(control) &&
-           IsWindowEnabled(control);
+    return IsDialogItem(record, control) && IsItemUsable(control);
 }
 
 BOOL CallDialogProcedure(DialogRecord& record, UINT message, WPARAM wParam, LPARAM lParam)
@@ -122,10 +121,15 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     DialogRecord* record = FindDialog(dialog);
     if (record == nullptr) // messages of the window's creation
         return DefWindowProc(dialog, message, wParam, lParam);
+    // A message the dialog procedure handled answers 0, as its result; only
+    // WM_INITDIALOG answers the procedure's own TRUE or FALSE. So handling
+    // WM_NCACTIVATE(FALSE) refuses to give the activation away.
     if (record->procedure != nullptr) {
         const BOOL handled = CallDialogProcedure(*record, message, wParam, lParam);
-        if (handled)
+        if (message == WM_INITDIALOG)
             return handled;
+        if (handled)
+            return 0;
     }
     switch (message) {
     case WM_CLOSE:

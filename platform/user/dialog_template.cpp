@@ -115,6 +115,12 @@ bool IsDialogItem(const DialogRecord& record, HWND window)
            std::find(record.items.begin(), record.items.end(), window) != record.items.end();
 }
 
+bool IsItemUsable(HWND item)
+{
+    const auto style = static_cast<DWORD>(GetWindowLong(item, GWL_STYLE));
+    return IsWindow(item) && (style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
+
 void ForgetDialog(HWND dialog)
 {
     std::erase_if(DialogManager.dialogs, [dialog](const std::unique_ptr<DialogRecord>& record) {
@@ -139,6 +145,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
         return 0;
     FitFrameToClient(window, origin, clientWidth, clientHeight);
 
+    ForgetDialog(window); // a record left behind by a window of the same handle
     auto record = std::make_unique<DialogRecord>();
     record->window = window;
     record->procedure = procedure;

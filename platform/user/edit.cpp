@@ -240,12 +240,15 @@ void MouseUp(HWND edit)
     ReleaseCapture();
 }
 
-void Create(HWND edit, LPARAM lParam)
+// The edit keeps its text to itself from the start: the window's own title
+// is never set, so a password is held in one place only.
+LRESULT Create(HWND edit, LPARAM lParam)
 {
     Edits.states[edit] = std::make_unique<EditState>();
     const auto* create = FarPointerAs<const CREATESTRUCT>(lParam);
-    if (create != nullptr && create->lpszName != nullptr)
+    if (create != nullptr && create->lpszName != nullptr && !IsIntResource(create->lpszName))
         StateOf(edit).text.Assign(create->lpszName, std::strlen(create->lpszName));
+    return TRUE;
 }
 
 
@@ -254,9 +257,8 @@ void Create(HWND edit, LPARAM lParam)
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        Create(window, lParam);
-        return 0;
+    case WM_NCCREATE:
+        return Create(window, lParam);
     case WM_NCDESTROY:
         Edits.states.erase(window);
         return DefWindowProc(window, message, wParam, lParam);

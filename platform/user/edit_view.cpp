@@ -88,9 +88,9 @@ int ShownWidth(HWND edit, const EditState& state, std::size_t first, std::size_t
     return TextWidth(state.text.Data() + first, count);
 }
 
-// With ES_AUTOHSCROLL the text scrolls, and
-// scrolls back as far as the room allows; without it, the text always
-// starts at its first character.
+// With ES_AUTOHSCROLL the text scrolls to keep the caret in view, and back
+// as far as the room allows; without it, the text always starts at its
+// first character. Only the characters near the view are measured.
 void ScrollToCaret(HWND edit, EditState& state)
 {
     if ((StyleOf(edit) & ES_AUTOHSCROLL) == 0) {
@@ -98,15 +98,23 @@ void ScrollToCaret(HWND edit, EditState& state)
         return;
     }
     const int room = RoomWidth(edit);
-    const std::size_t size = state.text.Size();
-    if (state.caret < state.firstShown)
-        state.firstShown = state.caret;
-    while (state.firstShown < state.caret &&
-           ShownWidth(edit, state, state.firstShown, state.caret - state.firstShown) > room)
-        ++state.firstShown;
-    while (state.firstShown > 0 &&
-           ShownWidth(edit, state, state.firstShown - 1, size - state.firstShown + 1) <= room)
+    state.firstShown = std::min(state.firstShown, state.caret);
+    if (ShownWidth(edit, state, state.firstShown, state.caret - state.firstShown) > room) {
+        std::size_t first = state.caret;
+        int width = 0;
+        while (first > 0 && width + ShownWidth(edit, state, first - 1, 1) <= room)
+            width += ShownWidth(edit, state, --first, 1);
+        state.firstShown = first;
+        return;
+    }
+    int width = ShownWidth(edit, state, state.firstShown, state.text.Size() - state.firstShown);
+    while (state.firstShown > 0 && width <= room) {
+        const int before = ShownWidth(edit, state, state.firstShown - 1, 1);
+        if (width + before > room)
+            break;
+        width += before;
         --state.firstShown;
+    }
 }
 
 bool Fits(HWND edit, const EditState& state, char character)

@@ -27,7 +27,8 @@ struct LastClick {
 };
 
 struct InputRecord {
-    std::array<BYTE, 256> keys{};
+    std::array<BYTE, 256> keys{};        // as fed in, for GetAsyncKeyState
+    std::array<BYTE, 256> handledKeys{}; // as of the message being handled
     LastClick lastClick;
 };
 
@@ -222,13 +223,61 @@ KeyOfChar KeyFor(char c)
     return KeyOfChar{};
 }
 
+void PressInto(BYTE& state)
+{
+    bool wasDown = (state & keyDown) != 0;
+    state = static_cast<BYTE>((wasDown ? state : state ^ keyToggled) | keyDown);
+}
+
+void ReleaseInto(BYTE& state)
+{
+    state = static_cast<BYTE>(state & ~keyDown);
+}
+
 } // namespace
+
+void NoteInputMessageTaken(const MSG& message)
+{
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        PressInto(input.handledKeys[message.wParam & 0xFF]);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        ReleaseInto(input.handledKeys[message.wParam & 0xFF]);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        PressInto(input.handledKeys[VK_LBUTTON]);
+        break;
+    case WM_LBUTTONUP:
+        ReleaseInto(input.handledKeys[VK_LBUTTON]);
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        PressInto(input.handledKeys[VK_RBUTTON]);
+        break;
+    case WM_RBUTTONUP:
+        ReleaseInto(input.handledKeys[VK_RBUTTON]);
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        PressInto(input.handledKeys[VK_MBUTTON]);
+        break;
+    case WM_MBUTTONUP:
+        ReleaseInto(input.handledKeys[VK_MBUTTON]);
+        break;
+    default:
+        break;
+    }
+}
 
 void InputKeyDown(WPARAM virtualKey)
 {
     BYTE& state = input.keys[virtualKey & 0xFF];
     bool wasDown = (state & keyDown) != 0;
-    state = static_cast<BYTE>((wasDown ? state : state ^ keyToggled) | keyDown);
+    PressInto(state);
     HWND target = KeyTarget();
     if (target == 0)
         return;
@@ -307,9 +356,11 @@ void InputCloseRequest()
         PostQuitMessage(0); // nothing left to close: end the loop
 }
 
+// The state as of the input message being handled, so that a Shift
+// released after Tab was typed still counts for that Tab.
 std::int16_t GetKeyState(WPARAM virtualKey)
 {
-    BYTE state = input.keys[virtualKey & 0xFF];
+    BYTE state = input.handledKeys[virtualKey & 0xFF];
     return static_cast<std::int16_t>(((state & keyDown) ? 0x8000 : 0) | (state & keyToggled));
 }
 

@@ -67,6 +67,8 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
     if (!remove)
         return true;
     queue.posted.erase(found);
+    if (taken.fromInput)
+        NoteInputMessageTaken(*out);
     // The cursor is chosen just before the mouse message is handled.
     if (taken.fromInput && IsMouseMessage(out->message) && WindowManager.capture == 0)
         SendMessage(out->hwnd, WM_SETCURSOR, out->hwnd, MAKELPARAM(HTCLIENT, out->message));

@@ -129,6 +129,8 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_NCHITTEST: // the mouse goes through to whatever lies below
+        return HTTRANSPARENT;
     case STM_SETICON:
         return KindOf(window) == SS_ICON ? SetIcon(window, wParam) : 0;
     case STM_GETICON:

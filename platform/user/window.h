@@ -167,6 +167,8 @@ void ScreenToClient(HWND window, POINT* point);
 BOOL GetCursorPos(POINT* point);
 void SetCursorPos(std::int16_t x, std::int16_t y);
 HCURSOR SetCursor(HCURSOR cursor);
+// Only the stock cursors and icons load; the handle of each is its resource
+// number (LoadIcon(0, IDI_HAND) is 32513), which tells the painter which.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HWND SetCapture(HWND window);

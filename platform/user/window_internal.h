@@ -160,6 +160,8 @@ void DropFocusAndCaptureIn(HWND root);
 
 // Input state, cursor, schedule and hooks.
 void ResetInputState();
+// A message of the input source leaves the queue: the key state follows it.
+void NoteInputMessageTaken(const MSG& message);
 void ResetCursorState();
 void MoveCursorTo(int x, int y); // what the pointer did: clipped, not warped
 bool RunDueScheduledAction();

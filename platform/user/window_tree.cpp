@@ -154,8 +154,9 @@ Box ClientBoxInWindow(const Window& window)
 
 namespace {
 
-// The window's top-left corner, adding up the positions of its ancestors up
-// to, not including, `stop` (0: up to the screen).
+// The window's top-left corner: its position plus its ancestors' client
+// origins, up to the screen or, with stopAtTopLevel, the top-level window's
+// surface.
 POINT WindowOriginBelow(HWND window, bool stopAtTopLevel)
 {
     int x = 0;

@@ -105,9 +105,9 @@ TEST_F(SaverEngineTest, SecondPictureDeadlineCountsFromTheStepAfterCompletion)
             // Either the step after completion ran in this timer message and
             // started the next picture, or completion was the message's last
             // step and the next message starts it.
-            DWORD expected = ImageGenerator.imageExpired == 0 ? now + 5000 : 0;
-            EXPECT_EQ(SaverEngine.imageDeadline, expected);
-            EXPECT_GT(ImageGenerator.stackCount, 0);
+            bool nextStarted = ImageGenerator.imageExpired == 0;
+            EXPECT_EQ(SaverEngine.imageDeadline, nextStarted ? now + 5000 : 0);
+            EXPECT_EQ(ImageGenerator.stackCount > 0, nextStarted);
         });
     At(4100, [] { PressKey(VK_SPACE); });
     EXPECT_EQ(RunSaver(), 0);

@@ -4,13 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct InputCase {
     const char* name;
-    std::function<void()> beforeAt200; // sets the scene
-    std::function<void()> at500;       // the input under test
+    std::vector<std::function<void()>> scene; // one step every 50 ms from 200 ms
+    std::function<void()> at500;              // the input under test
 };
 
 void MoveTo(std::int16_t x, std::int16_t y)
@@ -18,26 +19,35 @@ void MoveTo(std::int16_t x, std::int16_t y)
     InputMouseMove(x, y);
 }
 
+void LoseActivation()
+{
+    SendMessage(SaverHost.SaverWindowHandle, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessage(SaverHost.SaverWindowHandle, WM_ACTIVATEAPP, FALSE, 0);
+}
+
 } // namespace
 
 class SaverInputTest : public SaverRunTest {
 protected:
-    // Runs the saver with the case's input at 500 ms; a movement well beyond
-    // the threshold ends it at 1000 ms if nothing did before. Returns the
-    // time the run ended.
+    // Runs the saver with the case's input at 500 ms; movements well beyond
+    // the threshold end it at 1000 ms (1001 when the first only sets the
+    // anchor) if nothing did before. Returns the time the run ended. Mouse
+    // movements that wait in the queue together make one message, so each
+    // step of a scene has a time of its own.
     DWORD EndOfRunWith(const InputCase& c)
     {
         ResetWindowManager();
         ResetSaverRecords();
         UseVirtualClock(startTick);
         instance = RegisterModule(SaverModuleResources);
-        if (c.beforeAt200)
-            At(200, c.beforeAt200);
+        DWORD at = 200;
+        for (const auto& step : c.scene) {
+            At(at, step);
+            at += 50;
+        }
         At(500, c.at500);
-        At(1000, [] {
-            MoveTo(300, 300);
-            MoveTo(320, 300);
-        });
+        At(1000, [] { MoveTo(300, 300); });
+        At(1001, [] { MoveTo(320, 300); });
         EXPECT_EQ(RunSaver(), 0) << c.name;
         return endedAtMs;
     }
@@ -46,21 +56,27 @@ protected:
 TEST_F(SaverInputTest, KeysClicksAndMovementBeyondThreeEndTheUnprotectedSaver)
 {
     const InputCase cases[] = {
-        {"key", nullptr, [] { PressKey(VK_SPACE); }},
-        {"Alt alone", nullptr, [] { PressKey(VK_MENU); }},
-        {"Alt and a key", nullptr, [] { PressKeyWith(VK_MENU, VK_F4); }},
-        {"left click", nullptr, [] { ClickAt(100, 100, MouseButton::Left); }},
-        {"right click", nullptr, [] { ClickAt(100, 100, MouseButton::Right); }},
-        {"middle click", nullptr, [] { ClickAt(100, 100, MouseButton::Middle); }},
-        {"4 to the right", [] { MoveTo(100, 100); }, [] { MoveTo(104, 100); }},
-        {"2 right and 2 down", [] { MoveTo(100, 100); }, [] { MoveTo(102, 102); }},
-        {"4 up", [] { MoveTo(100, 100); }, [] { MoveTo(100, 96); }},
-        {"slow drift adds up", [] { MoveTo(100, 100); MoveTo(101, 100); MoveTo(102, 101); },
+        {"key", {}, [] { PressKey(VK_SPACE); }},
+        {"Alt alone", {}, [] { PressKey(VK_MENU); }},
+        {"Alt and a key", {}, [] { PressKeyWith(VK_MENU, VK_F4); }},
+        {"left click", {}, [] { ClickAt(100, 100, MouseButton::Left); }},
+        {"right click", {}, [] { ClickAt(100, 100, MouseButton::Right); }},
+        {"middle click", {}, [] { ClickAt(100, 100, MouseButton::Middle); }},
+        {"4 to the right", {[] { MoveTo(100, 100); }}, [] { MoveTo(104, 100); }},
+        {"2 right and 2 down", {[] { MoveTo(100, 100); }}, [] { MoveTo(102, 102); }},
+        {"4 up", {[] { MoveTo(100, 100); }}, [] { MoveTo(100, 96); }},
+        {"slow drift adds up",
+         {[] { MoveTo(100, 100); }, [] { MoveTo(101, 100); }, [] { MoveTo(102, 101); }},
          [] { MoveTo(103, 101); }},
-        {"loss of activation after the cursor moved", [] { MoveTo(100, 100); },
+        {"WM_ACTIVATEAPP lost after the cursor moved", {[] { MoveTo(100, 100); }},
          [] {
              SetCursorPos(110, 100); // moves the cursor without a mouse message
-             InputDeactivateApp();
+             SendMessage(SaverHost.SaverWindowHandle, WM_ACTIVATEAPP, FALSE, 0);
+         }},
+        {"WM_ACTIVATE lost after the cursor moved", {[] { MoveTo(100, 100); }},
+         [] {
+             SetCursorPos(100, 96);
+             SendMessage(SaverHost.SaverWindowHandle, WM_ACTIVATE, WA_INACTIVE, 0);
          }},
     };
     for (const InputCase& c : cases)
@@ -76,19 +92,29 @@ TEST_F(SaverInputTest, SmallMovementsAndOtherMessagesLeaveTheSaverRunning)
         };
     };
     const InputCase cases[] = {
-        {"first movement, however far", nullptr, [] { MoveTo(600, 400); }},
-        {"3 away", [] { MoveTo(100, 100); }, [] { MoveTo(102, 101); }},
-        {"3 away after wandering", [] { MoveTo(100, 100); MoveTo(98, 100); },
+        {"first movement, however far", {}, [] { MoveTo(600, 400); }},
+        {"3 away", {[] { MoveTo(100, 100); }}, [] { MoveTo(102, 101); }},
+        {"3 away after wandering", {[] { MoveTo(100, 100); }, [] { MoveTo(98, 100); }},
          [] { MoveTo(97, 100); }},
-        {"key up", nullptr, [] { InputKeyUp(VK_SPACE); }},
-        {"button up", nullptr, [] { InputMouseButton(MouseButton::Left, false); }},
-        {"SC_SCREENSAVE", nullptr, systemCommandIgnored(SC_SCREENSAVE)},
-        {"SC_CLOSE", nullptr, systemCommandIgnored(SC_CLOSE)},
-        {"loss of activation at rest", [] { MoveTo(100, 100); }, [] { InputDeactivateApp(); }},
-        {"loss of activation as the first movement", nullptr, [] { InputDeactivateApp(); }},
+        {"key up", {}, [] { InputKeyUp(VK_SPACE); }},
+        {"button up", {}, [] { InputMouseButton(MouseButton::Left, false); }},
+        {"SC_SCREENSAVE", {}, systemCommandIgnored(SC_SCREENSAVE)},
+        {"SC_CLOSE", {}, systemCommandIgnored(SC_CLOSE)},
+        {"loss of activation at rest", {[] { MoveTo(100, 100); }}, [] { LoseActivation(); }},
+        {"loss of activation as the first movement", {},
+         [] {
+             SetCursorPos(200, 200);
+             LoseActivation();
+         }},
+        // The saver answers WM_NCACTIVATE(FALSE) with 0 and stays active.
+        {"another program asks for the activation", {},
+         [] {
+             InputDeactivateApp();
+             EXPECT_EQ(GetActiveWindow(), SaverHost.SaverWindowHandle);
+         }},
     };
     for (const InputCase& c : cases)
-        EXPECT_EQ(EndOfRunWith(c), 1000u) << c.name;
+        EXPECT_GE(EndOfRunWith(c), 1000u) << c.name;
 }
 
 TEST_F(SaverInputTest, ClickNudgesTheCursorUpAndRightOrUpAndLeftInTheCorner)
@@ -104,7 +130,7 @@ TEST_F(SaverInputTest, ClickNudgesTheCursorUpAndRightOrUpAndLeftInTheCorner)
         {{300, 479}, {301, 478}},
     };
     for (const Case& c : cases) {
-        InputCase click{"click", nullptr, [c] { ClickAt(c.pressed.x, c.pressed.y); }};
+        InputCase click{"click", {}, [c] { ClickAt(c.pressed.x, c.pressed.y); }};
         EXPECT_EQ(EndOfRunWith(click), 500u);
         POINT cursor{};
         GetCursorPos(&cursor);

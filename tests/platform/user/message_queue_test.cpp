@@ -155,3 +155,65 @@ TEST_F(MessageQueueTest, DefaultHandlingOfCloseCommandsAndAltF4)
 }
 
 } // namespace
+
+namespace {
+
+// The life of a saver-like window: work starts at the erase, runs on a 1 ms
+// timer, a key closes the window, and its destruction ends the loop.
+struct SaverLike {
+    HDC dc = 0;
+    UINT timer = 0;
+    int timerMessages = 0;
+};
+SaverLike saverLike;
+
+LRESULT SaverLikeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        if (saverLike.dc == 0)
+            saverLike.dc = GetDC(window);
+        PatBlt(saverLike.dc, 0, 0, 640, 480, BLACKNESS);
+        saverLike.timer = SetTimer(window, 0, 1, nullptr);
+        return 0;
+    case WM_TIMER:
+        ++saverLike.timerMessages;
+        return 0;
+    case WM_KEYDOWN:
+        PostMessage(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_DESTROY:
+        KillTimer(window, saverLike.timer);
+        ReleaseDC(window, saverLike.dc);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+TEST_F(MessageQueueTest, SaverLikeWindowRunsOnItsTimerUntilAKeyEndsTheLoop)
+{
+    saverLike = SaverLike{};
+    WNDCLASS saverClass{};
+    saverClass.lpfnWndProc = SaverLikeProc;
+    saverClass.hbrBackground = GetStockObject(BLACK_BRUSH);
+    saverClass.lpszClassName = "SaverLike";
+    ASSERT_TRUE(RegisterClass(&saverClass));
+    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "SaverLike", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0,
+                                0, 0, nullptr);
+    ASSERT_NE(saver, 0);
+    ScheduleAt(startTick + 500, [] { PressKey('A'); });
+    MSG message{};
+    while (GetMessage(&message, 0, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    EXPECT_EQ(message.wParam, 0);
+    EXPECT_FALSE(IsWindow(saver));
+    EXPECT_EQ(saverLike.timerMessages, 50) << "every 10 ms from 1000 to 1500";
+    EXPECT_EQ(GetTickCount(), startTick + 500);
+}
+
+} // namespace

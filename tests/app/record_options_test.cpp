@@ -1,0 +1,49 @@
+#include "app/record_options.h"
+
+#include <gtest/gtest.h>
+
+TEST(RecordOptions, DefaultsAndEveryFormOfTheOptions)
+{
+    std::string error;
+    std::optional<RecordOptions> defaults = ParseRecordOptions({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->width, 640);
+    EXPECT_EQ(defaults->height, 480);
+    EXPECT_EQ(defaults->startTick, 0x1234u);
+    EXPECT_EQ(defaults->durationMs, 20000u);
+    EXPECT_EQ(defaults->fps, 10u);
+    EXPECT_TRUE(defaults->gifPath.empty());
+    EXPECT_TRUE(defaults->snapshots.empty());
+
+    std::optional<RecordOptions> options = ParseRecordOptions(
+        {"--size=16384x1", "--start-tick", "0xFFFFFFFF", "--duration=60000", "--fps", "100", "--out",
+         "a.gif", "--snapshot", "0:first.png", "--snapshot=60000:c:/odd:name.png"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->width, 16384);
+    EXPECT_EQ(options->height, 1);
+    EXPECT_EQ(options->startTick, 0xFFFFFFFFu);
+    EXPECT_EQ(options->durationMs, 60000u);
+    EXPECT_EQ(options->fps, 100u);
+    EXPECT_EQ(options->gifPath, "a.gif");
+    ASSERT_EQ(options->snapshots.size(), 2u);
+    EXPECT_EQ(options->snapshots[0].atMs, 0u);
+    EXPECT_EQ(options->snapshots[1].atMs, 60000u);
+    EXPECT_EQ(options->snapshots[1].path, "c:/odd:name.png"); // split at the first colon
+}
+
+TEST(RecordOptions, ABadOptionSaysWhy)
+{
+    std::string error;
+    EXPECT_FALSE(ParseRecordOptions({"--size", "640x480x2"}, error));
+    EXPECT_NE(error.find("--size"), std::string::npos);
+    EXPECT_FALSE(ParseRecordOptions({"--start-tick", "12a"}, error));
+    EXPECT_NE(error.find("--start-tick"), std::string::npos);
+    EXPECT_FALSE(ParseRecordOptions({"--duration", "+5"}, error));
+    EXPECT_FALSE(ParseRecordOptions({"--fps"}, error));
+    EXPECT_EQ(error, "--fps needs a value");
+    EXPECT_FALSE(ParseRecordOptions({"stray"}, error));
+    EXPECT_EQ(error, "unexpected argument stray");
+    EXPECT_FALSE(ParseRecordOptions({"--duration", "100", "--snapshot", "101:x.png"}, error));
+    EXPECT_NE(error.find("beyond the duration"), std::string::npos);
+}

@@ -1,0 +1,179 @@
+#include "host/password.h"
+#include "host/unlock_prompt.h"
+
+#include "tests/support/saver_run.h"
+
+#include <string>
+
+namespace {
+
+std::string TextOf(HWND window)
+{
+    char text[64] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+// The window that has the activation, when it is not the saver: a prompt.
+HWND Prompt()
+{
+    HWND active = GetActiveWindow();
+    return active != SaverHost.SaverWindowHandle ? active : 0;
+}
+
+} // namespace
+
+class UnlockPromptTest : public SaverRunTest {
+protected:
+    // A protected saver whose stored password is the scrambled `password`.
+    void Protect(const char* password)
+    {
+        std::string stored = password;
+        ScramblePassword(stored.data());
+        home.WriteFile("control.ini", "[Screen Saver.Nimbrel]\nPWProtected=1\n"
+                                      "[ScreenSaver]\nPassword=" + stored + "\n");
+    }
+};
+
+TEST_F(UnlockPromptTest, TheRightPasswordInAnyLetterCaseEndsTheSaver)
+{
+    Protect("Secret");
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] {
+        HWND prompt = Prompt();
+        ASSERT_NE(prompt, 0);
+        EXPECT_EQ(TextOf(prompt), "Zv Nimbrel");
+        RECT outer{};
+        GetWindowRect(prompt, &outer);
+        EXPECT_LE(std::abs((outer.left + outer.right) / 2 - 320), 1);
+        EXPECT_LE(std::abs((outer.top + outer.bottom) / 2 - 240), 1);
+        TypeText("sEcReT\n");
+    });
+    std::string before = home.ReadFile("control.ini");
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 300u);
+    EXPECT_EQ(home.ReadFile("control.ini"), before); // nothing typed was written
+}
+
+TEST_F(UnlockPromptTest, AWrongPasswordShowsTheBoxThenTheSaverGoesOn)
+{
+    Protect("secret");
+    std::int32_t stepsAtPrompt = 0;
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [&] {
+        ASSERT_NE(Prompt(), 0);
+        stepsAtPrompt = static_cast<std::int32_t>(ImageGenerator.paletteCtx->nextStep);
+        TypeText("wrong\n");
+    });
+    At(400, [&] {
+        HWND box = Prompt();
+        ASSERT_NE(box, 0);
+        EXPECT_EQ(UnlockPrompt.invalidBoxUp, 1);
+        EXPECT_EQ(TextOf(box), "Zv Nimbrel");
+        // The colours went on flowing behind the prompt.
+        EXPECT_GT(static_cast<std::int32_t>(ImageGenerator.paletteCtx->nextStep), stepsAtPrompt);
+        PressKey(VK_RETURN);
+    });
+    At(500, [] {
+        EXPECT_EQ(Prompt(), 0); // the box and the prompt are gone
+        EXPECT_EQ(UnlockPrompt.invalidBoxUp, 0);
+        EXPECT_EQ(SaverInput.closeInProgress, 0);
+        EXPECT_TRUE(IsWindow(SaverHost.SaverWindowHandle));
+        PressKey(VK_SPACE); // a fresh prompt
+    });
+    At(600, [] {
+        ASSERT_NE(Prompt(), 0);
+        TypeText("secret\n");
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 600u);
+}
+
+TEST_F(UnlockPromptTest, CancelAndTheRefusedSystemCommandsKeepTheSaverRunning)
+{
+    Protect("secret");
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] {
+        HWND prompt = Prompt();
+        ASSERT_NE(prompt, 0);
+        for (WPARAM command : {SC_CLOSE, SC_TASKLIST, SC_HOTKEY, SC_NEXTWINDOW})
+            SendMessage(prompt, WM_SYSCOMMAND, command, 0);
+        EXPECT_TRUE(IsWindow(prompt));
+        PressKey(VK_ESCAPE);
+    });
+    At(400, [] {
+        EXPECT_EQ(Prompt(), 0);
+        EXPECT_EQ(GetFocus(), SaverHost.SaverWindowHandle);
+        PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 400u);
+}
+
+TEST_F(UnlockPromptTest, WithNoPasswordStoredAnEmptyFieldUnlocksAndTextDoesNot)
+{
+    WriteSettings("PWProtected=1\n");
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] { TypeText("x\n"); });
+    At(400, [] {
+        EXPECT_EQ(UnlockPrompt.invalidBoxUp, 1);
+        PressKey(VK_RETURN);
+    });
+    At(450, [] {
+        EXPECT_EQ(Prompt(), 0);
+        PressKey(VK_SPACE);
+    });
+    At(500, [] { PressKey(VK_RETURN); });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 500u);
+}
+
+TEST_F(UnlockPromptTest, ThePasswordFieldTakesTwentyCharacters)
+{
+    Protect("secret");
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] { TypeText("abcdefghijklmnopqrstuvwxy"); });
+    At(400, [] {
+        HWND prompt = Prompt();
+        ASSERT_NE(prompt, 0);
+        // Only the prompt's own procedure may read the text itself.
+        EXPECT_EQ(SendDlgItemMessage(prompt, IDC_PASSWORD_EDIT, WM_GETTEXTLENGTH, 0, 0), 20);
+        PressKey(VK_ESCAPE);
+    });
+    At(500, [] { PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(RunSaver(), 0);
+}
+
+TEST_F(UnlockPromptTest, TheProtectionFlagIsReadAfreshAtEveryAttempt)
+{
+    WriteSettings("PWProtected=0\n");
+    At(200, [] {
+        WritePrivateProfileString("Screen Saver.Nimbrel", "PWProtected", "7", "control.ini");
+        PressKey(VK_SPACE);
+    });
+    At(300, [] {
+        ASSERT_NE(Prompt(), 0); // any non-zero value protects
+        PressKey(VK_ESCAPE);
+    });
+    At(400, [] {
+        WritePrivateProfileString("Screen Saver.Nimbrel", "PWProtected", "0", "control.ini");
+        PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 400u);
+}
+
+TEST_F(UnlockPromptTest, APromptThatCannotBeShownRefusesTheClose)
+{
+    Protect("secret");
+    InjectFailure(Failure::DialogBox, 0, 1);
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] {
+        EXPECT_EQ(Prompt(), 0);
+        EXPECT_TRUE(IsWindow(SaverHost.SaverWindowHandle));
+        PressKey(VK_SPACE);
+    });
+    At(400, [] { TypeText("secret\n"); });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 400u);
+}
