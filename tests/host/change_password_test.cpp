@@ -146,6 +146,9 @@ TEST_F(ChangePasswordTest, TheRightOldPasswordInAnyCaseOpensTheNewFields)
         [] { PressKey(VK_RETURN); },
     });
     EXPECT_EQ(IniText(), WithPassword(Scrambled("fresh")));
+    // Nothing of the old password's stored form stays behind in memory.
+    for (char c : ChangePassword.StoredPassword)
+        EXPECT_EQ(c, '\0');
 }
 
 TEST_F(ChangePasswordTest, AWrongOldPasswordEmptiesEveryFieldAndCancelWritesNothing)
@@ -165,6 +168,7 @@ TEST_F(ChangePasswordTest, AWrongOldPasswordEmptiesEveryFieldAndCancelWritesNoth
         },
         [] {
             EXPECT_EQ(Caption(Active()), "Change Password");
+            EXPECT_STREQ(ChangePassword.StoredPassword, Scrambled("secret").c_str());
             EXPECT_EQ(Length(idOld), 0);
             EXPECT_EQ(Length(idNew), 0);
             EXPECT_EQ(Length(idRetype), 0);
@@ -174,6 +178,7 @@ TEST_F(ChangePasswordTest, AWrongOldPasswordEmptiesEveryFieldAndCancelWritesNoth
         },
     });
     EXPECT_EQ(IniText(), before);
+    EXPECT_STREQ(ChangePassword.StoredPassword, "");
 }
 
 TEST_F(ChangePasswordTest, NewPasswordsThatDifferAreRefused)
