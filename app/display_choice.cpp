@@ -2,13 +2,11 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/headless.h"
+#include "platform/display/sdl_display.h"
 
 #include <cstdlib>
 
 namespace {
-
-// The real display is not part of this build yet.
-constexpr bool sdlDisplayBuilt = false;
 
 bool IsSet(const char* value)
 {
@@ -25,9 +23,10 @@ bool ChooseDisplay(const char* forced, const char* x11, const char* wayland, Dis
         kind = DisplayKind::Headless;
         return true;
     }
+    bool reachable = IsSet(x11) || IsSet(wayland);
     if (choice == "sdl") {
-        if (!sdlDisplayBuilt) {
-            error = "NIMBREL_DISPLAY=sdl: this build has no real display; use headless";
+        if (!reachable) {
+            error = "NIMBREL_DISPLAY=sdl: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
             return false;
         }
         kind = DisplayKind::Sdl;
@@ -37,17 +36,30 @@ bool ChooseDisplay(const char* forced, const char* x11, const char* wayland, Dis
         error = "NIMBREL_DISPLAY must be headless or sdl, not \"" + choice + "\"";
         return false;
     }
-    bool reachable = IsSet(x11) || IsSet(wayland);
-    kind = reachable && sdlDisplayBuilt ? DisplayKind::Sdl : DisplayKind::Headless;
+    kind = reachable ? DisplayKind::Sdl : DisplayKind::Headless;
     return true;
 }
 
 bool SetUpDisplay(std::string& error)
 {
+    const char* forced = std::getenv("NIMBREL_DISPLAY");
     DisplayKind kind{};
-    if (!ChooseDisplay(std::getenv("NIMBREL_DISPLAY"), std::getenv("DISPLAY"),
-                       std::getenv("WAYLAND_DISPLAY"), kind, error))
+    if (!ChooseDisplay(forced, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), kind, error))
         return false;
-    SetDisplayBackend(MakeHeadlessDisplay());
-    return true;
+    SetDisplayBackend(MakeDisplayBackend(kind, IsSet(forced), error));
+    return error.empty();
+}
+
+std::unique_ptr<DisplayBackend> MakeDisplayBackend(DisplayKind kind, bool forced, std::string& error)
+{
+    if (kind == DisplayKind::Headless)
+        return MakeHeadlessDisplay();
+    std::string reason;
+    if (std::unique_ptr<DisplayBackend> display = MakeSdlDisplay(SdlDisplayOptions{}, reason))
+        return display;
+    // A display that only seemed reachable: the headless one serves, unless
+    // the real one was asked for.
+    if (forced)
+        error = "NIMBREL_DISPLAY=sdl: no display: " + reason;
+    return MakeHeadlessDisplay();
 }

@@ -2,6 +2,8 @@
 // otherwise a real display when one is reachable, else the headless one.
 #pragma once
 
+#include "platform/display/backend.h"
+
 #include <string>
 
 enum class DisplayKind { Headless, Sdl };
@@ -12,5 +14,10 @@ enum class DisplayKind { Headless, Sdl };
 bool ChooseDisplay(const char* forced, const char* x11, const char* wayland, DisplayKind& kind,
                    std::string& error);
 
-// Chooses from the environment and sets the display backend up.
+// The backend of that kind: the SDL display, or the headless one when SDL
+// cannot reach a display, which is an error (in `error`) only when `forced`.
+std::unique_ptr<DisplayBackend> MakeDisplayBackend(DisplayKind kind, bool forced, std::string& error);
+
+// Chooses from the environment and sets the display backend up. False with a
+// reason when a forced choice cannot be had (the program then exits with 2).
 bool SetUpDisplay(std::string& error);

@@ -203,9 +203,10 @@ void ReopenFont(const char* path)
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps blocks from parsing its configuration files that it never
-// frees, whatever its caller does; the sanitizer build must not report them.
+// frees, whatever its caller does, and so does libdbus for the session-bus
+// connection that SDL's video opens; the sanitizer build must not report them.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

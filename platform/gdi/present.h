@@ -18,3 +18,7 @@ XrgbTable MakeXrgbTable(const SystemPalette& palette);
 // the surface's size whose rows start `pitchBytes` apart.
 void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area,
                    std::uint32_t* target, std::size_t pitchBytes);
+// The same into an image of a part of the surface, whose top-left pixel
+// shows surface point `origin`; `area` must lie inside that part.
+void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area, POINT origin,
+                   std::uint32_t* target, std::size_t pitchBytes);

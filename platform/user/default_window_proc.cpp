@@ -15,9 +15,13 @@ LRESULT TakeTitle(HWND window, LPARAM lParam)
 {
     const CREATESTRUCT* create = FarPointerAs<const CREATESTRUCT>(lParam);
     Window* record = WindowOf(window);
-    if (record != nullptr && create != nullptr && create->lpszName != nullptr
-        && !IsIntResource(create->lpszName))
-        record->text = create->lpszName;
+    if (record == nullptr || create == nullptr || create->lpszName == nullptr
+        || IsIntResource(create->lpszName))
+        return TRUE;
+    record->text = create->lpszName;
+    // The surface window was opened before the text came: it takes the caption now.
+    if (IsTopLevel(*record))
+        SurfaceRetitled(window);
     return TRUE;
 }
 

@@ -27,4 +27,19 @@ TEST(Present, ConvertsTheAreaThroughThePaletteIntoPitchedRows)
     EXPECT_EQ(target[0], untouched);
 }
 
+TEST(Present, ConvertsIntoAnImageOfAPartOfTheSurface)
+{
+    ResetSystemPalette();
+    XrgbTable table = MakeXrgbTable(TheSystemPalette());
+    Surface surface;
+    surface.Resize(4, 3);
+    surface.pixels = {0, 0, 0, 0, //
+                      0, 0, 9, 255, //
+                      0, 0, 249, 0};
+    // A 2x2 view whose top-left shows surface point (2, 1), as a window on a second monitor would.
+    std::vector<std::uint32_t> part(2 * 2, 0xDEADBEEF);
+    ConvertToXrgb(surface, table, RECT{2, 1, 4, 3}, POINT{2, 1}, part.data(), 8);
+    EXPECT_EQ(part, (std::vector<std::uint32_t>{0x00A6CAF0u, 0x00FFFFFFu, 0x00FF0000u, 0}));
+}
+
 } // namespace

@@ -13,7 +13,7 @@ const HelpTopic topics[] = {
     {42, "Passwords",
      "A password keeps others out while the screen saver runs.\n\nType it twice to set it."},
 };
-const HelpResource helpFiles[] = {{"test.hlp", topics, 1}};
+const HelpResource helpFiles[] = {{"viewer.hlp", topics, 1}};
 const ModuleResources helpModule = {"HELPTEST", "help test", nullptr, 0, nullptr, 0, helpFiles, 1};
 
 class HelpWindowTest : public WindowTest {
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(HelpWindowTest, KnownTopicOpensAWindowWithItsTitleAndReturnsAtOnce)
 {
-    EXPECT_NE(WinHelp(caller, "TEST.HLP", HELP_CONTEXT, 42), 0);
+    EXPECT_NE(WinHelp(caller, "VIEWER.HLP", HELP_CONTEXT, 42), 0);
     HWND help = GetActiveWindow();
     ASSERT_NE(help, caller);
     EXPECT_TRUE(IsWindowVisible(help));
@@ -59,7 +59,7 @@ TEST_F(HelpWindowTest, KnownTopicOpensAWindowWithItsTitleAndReturnsAtOnce)
 
 TEST_F(HelpWindowTest, UnknownTopicOrFileShowsNothingAndReturnsZero)
 {
-    EXPECT_EQ(WinHelp(caller, "test.hlp", HELP_CONTEXT, 9000), 0);
+    EXPECT_EQ(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 9000), 0);
     EXPECT_EQ(WinHelp(caller, "other.hlp", HELP_CONTEXT, 42), 0);
     EXPECT_EQ(WinHelp(caller, nullptr, HELP_CONTEXT, 42), 0);
     EXPECT_EQ(GetActiveWindow(), caller);
@@ -68,38 +68,38 @@ TEST_F(HelpWindowTest, UnknownTopicOrFileShowsNothingAndReturnsZero)
 TEST_F(HelpWindowTest, ViewerThatCannotBeMadeGivesZero)
 {
     InjectFailure(Failure::CreateWindowEx);
-    EXPECT_EQ(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    EXPECT_EQ(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0);
     EXPECT_EQ(GetActiveWindow(), caller);
-    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0); // the next request may succeed
+    EXPECT_NE(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0); // the next request may succeed
 }
 
 TEST_F(HelpWindowTest, QuitClosesTheViewerAndAskingAgainOpensAFreshOne)
 {
-    ASSERT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    ASSERT_NE(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0);
     HWND help = GetActiveWindow();
-    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    EXPECT_NE(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0);
     EXPECT_EQ(GetActiveWindow(), help); // one viewer, shown again
-    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_QUIT, 0), 0);
+    EXPECT_NE(WinHelp(caller, "viewer.hlp", HELP_QUIT, 0), 0);
     EXPECT_FALSE(IsWindow(help));
-    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_QUIT, 0), 0); // nothing left to close
-    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    EXPECT_NE(WinHelp(caller, "viewer.hlp", HELP_QUIT, 0), 0); // nothing left to close
+    EXPECT_NE(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0);
     EXPECT_TRUE(IsWindowVisible(GetActiveWindow()));
 }
 
 TEST_F(HelpWindowTest, EscapeOrCloseTakesTheViewerAway)
 {
-    ASSERT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    ASSERT_NE(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0);
     HWND help = GetActiveWindow();
     PressKey(VK_ESCAPE);
     Pump();
     EXPECT_FALSE(IsWindow(help));
 
-    ASSERT_NE(WinHelp(caller, "test.hlp", HELP_CONTEXT, 42), 0);
+    ASSERT_NE(WinHelp(caller, "viewer.hlp", HELP_CONTEXT, 42), 0);
     help = GetActiveWindow();
     PostMessage(help, WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
     EXPECT_FALSE(IsWindow(help));
-    EXPECT_NE(WinHelp(caller, "test.hlp", HELP_QUIT, 0), 0);
+    EXPECT_NE(WinHelp(caller, "viewer.hlp", HELP_QUIT, 0), 0);
 }
 
 TEST_F(HelpWindowTest, TextTallerThanTheScreenScrollsWithTheKeys)

@@ -1,0 +1,376 @@
+#include "platform/display/sdl_display.h"
+
+#include "platform/display/sdl_events.h"
+#include "platform/display/sdl_present.h"
+#include "platform/kernel/clock.h"
+#include "platform/user/input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A signal lands between SDL's looks at its queue; the slice bounds how long
+// a close request from one can wait.
+constexpr std::int32_t longestWaitMs = 100;
+
+struct View {
+    SDL_Window* window = nullptr;
+    POINT part{}; // the surface point that the SDL window's top-left pixel shows
+    bool hosted = false;
+};
+
+struct DisplayWindow {
+    HWND handle = 0;
+    bool fullscreen = false;
+    std::vector<View> views;
+    bool presented = false; // the views show the surface as it was last presented
+    std::uint32_t presentedPaletteVersion = 0;
+};
+
+SDL_Rect DesktopBounds()
+{
+    SDL_Rect desktop{};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        if (desktop.w == 0)
+            desktop = bounds;
+        else
+            SDL_UnionRect(&desktop, &bounds, &desktop);
+    }
+    desktop.w = std::min(desktop.w, 0x7FFF);
+    desktop.h = std::min(desktop.h, 0x7FFF);
+    return desktop;
+}
+
+std::int16_t ToInt16(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
+}
+
+class SdlDisplay final : public DisplayBackend {
+public:
+    explicit SdlDisplay(const SdlDisplayOptions& options)
+        : hostWindow_(options.hostWindow), desktop_(DesktopBounds())
+    {
+        if (hostWindow_ != 0)
+            hostView_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
+    }
+
+    ~SdlDisplay() override
+    {
+        for (DisplayWindow& window : windows_)
+            DestroyViews(window);
+        if (hostView_ != nullptr)
+            SDL_DestroyWindow(hostView_);
+        SDL_Quit();
+    }
+
+    // False when a window was handed over and SDL cannot draw into it.
+    bool Usable() const { return hostWindow_ == 0 || hostView_ != nullptr; }
+
+    POINT ScreenSize() override
+    {
+        if (hostView_ != nullptr) {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(hostView_, &width, &height);
+            return POINT{ToInt16(width), ToInt16(height)};
+        }
+        return POINT{ToInt16(desktop_.w), ToInt16(desktop_.h)};
+    }
+
+    void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
+    {
+        DisplayWindow window{info.window, info.fullscreen, {}, false, 0};
+        if (info.fullscreen)
+            OpenFullscreenViews(window, info);
+        else
+            OpenOwnWindow(window, info);
+        windows_.push_back(std::move(window));
+    }
+
+    void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
+    {
+        DisplayWindow* window = Find(info.window);
+        if (window == nullptr || window->fullscreen || window->views.empty())
+            return;
+        SDL_Window* view = window->views.front().window;
+        SDL_SetWindowTitle(view, info.title);
+        SDL_SetWindowPosition(view, desktop_.x + info.rect.left, desktop_.y + info.rect.top);
+        SDL_SetWindowSize(view, std::max(info.rect.right - info.rect.left, 1),
+                          std::max(info.rect.bottom - info.rect.top, 1));
+    }
+
+    void ShowSurfaceWindow(HWND handle, bool visible) override
+    {
+        DisplayWindow* window = Find(handle);
+        if (window == nullptr)
+            return;
+        for (View& view : window->views) {
+            if (view.hosted)
+                continue;
+            if (visible)
+                SDL_ShowWindow(view.window);
+            else
+                SDL_HideWindow(view.window);
+        }
+        if (window->fullscreen)
+            HoldInput(*window, visible);
+        if (visible)
+            Focus(*window);
+    }
+
+    void CloseSurfaceWindow(HWND handle) override
+    {
+        auto found = std::find_if(windows_.begin(), windows_.end(),
+                                  [handle](const DisplayWindow& w) { return w.handle == handle; });
+        if (found == windows_.end())
+            return;
+        if (found->fullscreen)
+            HoldInput(*found, false);
+        DestroyViews(*found);
+        windows_.erase(found);
+    }
+
+    void RaiseSurfaceWindow(HWND handle) override
+    {
+        if (DisplayWindow* window = Find(handle))
+            Focus(*window);
+    }
+
+    void Present(HWND handle, const Surface& pixels, const SystemPalette& palette) override
+    {
+        DisplayWindow* window = Find(handle);
+        if (window == nullptr)
+            return;
+        if (!tableMade_ || tableVersion_ != palette.version) {
+            table_ = MakeXrgbTable(palette);
+            tableVersion_ = palette.version;
+            tableMade_ = true;
+        }
+        bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
+        if (!whole && !pixels.dirty)
+            return;
+        RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
+        bool shown = true;
+        for (const View& view : window->views)
+            shown = PresentToWindow(view.window, view.part, pixels, table_, area) && shown;
+        window->presented = shown;
+        window->presentedPaletteVersion = palette.version;
+    }
+
+    void WaitForEvents(std::optional<DWORD> untilTick) override
+    {
+        for (;;) {
+            if (TakeCloseRequestFromSignal()) {
+                InputCloseRequest();
+                return;
+            }
+            std::int32_t remaining = longestWaitMs;
+            if (untilTick)
+                remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
+            if (ClockIsVirtual())
+                remaining = 0;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0) {
+                HandleEvents(event);
+                return;
+            }
+            if (remaining <= 0)
+                return;
+        }
+    }
+
+    void SetCursorShape(HCURSOR cursor) override
+    {
+        if (hostWindow_ == 0)
+            SDL_ShowCursor(cursor == 0 ? SDL_DISABLE : SDL_ENABLE);
+    }
+
+    void WarpCursor(POINT position) override
+    {
+        if (hostWindow_ != 0)
+            return;
+        events_.CursorWarped(position);
+        SDL_WarpMouseGlobal(desktop_.x + position.x, desktop_.y + position.y);
+    }
+
+private:
+    DisplayWindow* Find(HWND handle)
+    {
+        for (DisplayWindow& window : windows_) {
+            if (window.handle == handle)
+                return &window;
+        }
+        return nullptr;
+    }
+
+    struct Located {
+        DisplayWindow* window = nullptr;
+        View* view = nullptr;
+    };
+
+    Located Locate(Uint32 windowId)
+    {
+        for (DisplayWindow& window : windows_) {
+            for (View& view : window.views) {
+                if (SDL_GetWindowID(view.window) == windowId)
+                    return Located{&window, &view};
+            }
+        }
+        return Located{};
+    }
+
+    std::optional<SdlEventTarget> TargetOf(Uint32 windowId)
+    {
+        Located found = Locate(windowId);
+        if (found.view == nullptr)
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(found.view->window, &x, &y);
+        return SdlEventTarget{found.window->handle,
+                              POINT{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)},
+                              !found.view->hosted};
+    }
+
+    void HandleEvents(SDL_Event& first)
+    {
+        SDL_Event event = first;
+        do {
+            HandleWindowEvent(event);
+            events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
+        } while (SDL_PollEvent(&event) != 0);
+        events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
+    }
+
+    // Exposure and size changes are the display's own business: the pixels
+    // are shown again, and the window is never invalidated.
+    void HandleWindowEvent(const SDL_Event& event)
+    {
+        if (event.type != SDL_WINDOWEVENT)
+            return;
+        Located found = Locate(event.window.windowID);
+        if (found.view == nullptr)
+            return;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            found.window->presented = false; // a new window surface, still empty
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
+            SDL_UpdateWindowSurface(found.view->window);
+    }
+
+    void OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
+    {
+        if (hostView_ != nullptr) {
+            window.views.push_back(View{hostView_, POINT{0, 0}, true});
+            hostView_ = nullptr; // the window owns it now
+            return;
+        }
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) != 0)
+                continue;
+            SDL_Window* view = SDL_CreateWindow(
+                info.title, bounds.x, bounds.y, bounds.w, bounds.h,
+                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                    SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+            if (view == nullptr)
+                continue;
+            POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
+                       ToInt16(bounds.y - desktop_.y - info.rect.top)};
+            window.views.push_back(View{view, part, false});
+        }
+    }
+
+    // The window draws its own caption and frame, so the desktop adds none.
+    void OpenOwnWindow(DisplayWindow& window, const SurfaceWindowInfo& info)
+    {
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+        if (info.topmost)
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        SDL_Window* view = SDL_CreateWindow(info.title, desktop_.x + info.rect.left,
+                                            desktop_.y + info.rect.top,
+                                            std::max(info.rect.right - info.rect.left, 1),
+                                            std::max(info.rect.bottom - info.rect.top, 1), flags);
+        if (view == nullptr)
+            return;
+        window.views.push_back(View{view, POINT{0, 0}, false});
+        DisplayWindow* owner = info.owner != 0 ? Find(info.owner) : nullptr;
+        if (owner != nullptr && !owner->views.empty())
+            SDL_SetWindowModalFor(view, owner->views.front().window);
+    }
+
+    // The saver holds the keyboard and the pointer and hides the cursor while
+    // it shows; the grab needs the input focus, which Focus gives it.
+    void HoldInput(DisplayWindow& window, bool hold)
+    {
+        if (window.views.empty() || window.views.front().hosted)
+            return;
+        SDL_ShowCursor(hold ? SDL_DISABLE : SDL_ENABLE);
+        SDL_SetWindowGrab(window.views.front().window, hold ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void Focus(DisplayWindow& window)
+    {
+        if (window.views.empty() || window.views.front().hosted)
+            return;
+        SDL_Window* view = window.views.front().window;
+        if (SDL_GetKeyboardFocus() == view || (SDL_GetWindowFlags(view) & SDL_WINDOW_HIDDEN) != 0)
+            return;
+        SDL_RaiseWindow(view);
+        SDL_SetWindowInputFocus(view);
+    }
+
+    void DestroyViews(DisplayWindow& window)
+    {
+        for (View& view : window.views)
+            SDL_DestroyWindow(view.window);
+        window.views.clear();
+    }
+
+    unsigned long hostWindow_;
+    SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
+    SDL_Rect desktop_;
+    std::vector<DisplayWindow> windows_;
+    XrgbTable table_{};
+    std::uint32_t tableVersion_ = 0;
+    bool tableMade_ = false;
+    SdlEventFeed events_;
+};
+
+} // namespace
+
+std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options, std::string& error)
+{
+    // Our windows must not keep the desktop's own screen saver from starting.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    // A closed window is an event for the window manager, not the end of SDL.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that only keep pixels in
+    // memory: the headless display does that better.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        error = std::string("no display: SDL found only its \"") + driver + "\" video driver";
+        SDL_Quit();
+        return nullptr;
+    }
+    // X11's shared-memory images cost the program a fifth of what an OpenGL
+    // texture costs where GL is drawn in software (Xvfb, virtual machines).
+    if (std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto display = std::make_unique<SdlDisplay>(options);
+    if (!display->Usable()) {
+        error = "the window to show the saver in cannot be used: " + std::string(SDL_GetError());
+        return nullptr;
+    }
+    return display;
+}

@@ -1,0 +1,20 @@
+// The real display on SDL2: each top-level window an SDL window of its own,
+// the fullscreen saver window one borderless window per monitor that holds
+// the keyboard and the pointer, SDL's events fed into the input source.
+#pragma once
+
+#include "platform/display/backend.h"
+
+#include <string>
+
+struct SdlDisplayOptions {
+    // Where a fullscreen window is shown: 0 for windows of our own over every
+    // monitor; else an X11 window that another program hands over, which
+    // gets the picture only: no input is read from it and nothing is grabbed.
+    unsigned long hostWindow = 0;
+};
+
+// Starts SDL's video; null, with SDL's reason in `error`, when no display
+// can be reached.
+std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
+                                               std::string& error);

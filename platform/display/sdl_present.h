@@ -1,0 +1,15 @@
+// Shows a part of an 8-bit surface in an SDL window's own surface, through
+// the system palette: one table look-up per pixel straight into the window's
+// pixels when they are XRGB8888, as on X11 and Wayland desktops.
+#pragma once
+
+#include "platform/gdi/present.h"
+
+#include <SDL.h>
+
+// Converts `area` of the surface (surface coordinates; what lies outside the
+// window's part is left out) into the window, whose top-left pixel shows
+// surface point `part`, and puts that area on screen. False when the window
+// has no surface to draw into.
+bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface,
+                     const XrgbTable& table, const RECT& area);
