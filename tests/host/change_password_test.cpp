@@ -70,7 +70,7 @@ class ChangePasswordTest : public SaverDialogTest {
 protected:
     // The setup dialog opens; the first step opens the change-password
     // dialog from it, and the setup dialog is cancelled after the last one.
-    void RunChangePassword(std::vector<Step> steps)
+    void RunChangePassword(std::vector<Action> steps)
     {
         steps.insert(steps.begin(), [] { Click(idSetPassword); });
         steps.push_back([] {
@@ -249,7 +249,7 @@ TEST_F(ChangePasswordTest, NoFieldTakesATwentyFirstCharacter)
 TEST_F(ChangePasswordTest, F1FromAnyControlOpensHelp)
 {
     WriteIni(protectedSection);
-    std::vector<Step> steps;
+    std::vector<Action> steps;
     for (std::int16_t id : {idNew, idRetype, idHelp, IDCANCEL}) {
         steps.push_back([id] {
             SetFocus(Item(id));
@@ -285,7 +285,7 @@ TEST_F(ChangePasswordTest, HelpThatStartedClosesWithTheDialog)
     WriteIni(protectedSection);
     HWND dialog = 0;
     HWND help = 0;
-    const auto openHelpAndReturn = [&](std::vector<Step>& steps) {
+    const auto openHelpAndReturn = [&](std::vector<Action>& steps) {
         steps.push_back([&] {
             dialog = Active();
             Click(idHelp);
@@ -296,7 +296,7 @@ TEST_F(ChangePasswordTest, HelpThatStartedClosesWithTheDialog)
             SetActiveWindow(dialog);
         });
     };
-    std::vector<Step> steps;
+    std::vector<Action> steps;
     openHelpAndReturn(steps);
     steps.push_back([&] {
         EXPECT_TRUE(IsWindow(help));

@@ -62,7 +62,7 @@ TEST_F(DialogScreens, UnlockPromptOverTheRunningSaver)
 {
     WriteIni("[Screen Saver.Nimbrel]\nPWProtected=1\nRoughness=60\n[ScreenSaver]\nPassword=" +
              Scrambled("secret") + "\n");
-    std::vector<Step> steps;
+    std::vector<Action> steps;
     // Some seconds for the first cloud to grow and show.
     for (int i = 0; i < 100; ++i)
         steps.push_back([] {});

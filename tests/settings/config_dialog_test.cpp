@@ -160,7 +160,7 @@ TEST_F(ConfigDialogTest, OkWritesAllSevenKeysInOrderIntoAPrivateFile)
 
 TEST_F(ConfigDialogTest, EveryBarMovesOneStepByItsArrows)
 {
-    std::vector<Step> steps;
+    std::vector<Action> steps;
     for (const Row& row : rows) {
         steps.push_back([row] { ClickRightArrow(row); });
         steps.push_back([row] {
@@ -268,7 +268,7 @@ TEST_F(ConfigDialogTest, KeysMoveTheFocusedBar)
         {VK_RIGHT, "16"}, {VK_LEFT, "15"}, {VK_NEXT, "16"}, {VK_PRIOR, "15"},
         {VK_END, "600"},  {VK_LEFT, "599"}, {VK_HOME, "1"},  {VK_LEFT, "1"},
     };
-    std::vector<Step> steps;
+    std::vector<Action> steps;
     steps.push_back([] { SetFocus(Item(paletteDuration.bar)); });
     for (const KeyCase& c : cases) {
         steps.push_back([c] { PressKey(c.key); });

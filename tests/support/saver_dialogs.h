@@ -4,10 +4,14 @@
 // inside whatever modal loop is running then.
 #pragma once
 
+#include "engine/image_generator.h"
+#include "engine/saver_engine.h"
 #include "host/change_password.h"
 #include "host/password.h"
 #include "host/saver_host.h"
+#include "host/saver_input.h"
 #include "host/unlock_prompt.h"
+#include "palette/palette_animator.h"
 #include "platform/api.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/failures.h"
@@ -26,7 +30,7 @@
 
 namespace saver_dialogs {
 
-using Step = std::function<void()>;
+using Action = std::function<void()>;
 
 // The dialog that has the activation: the one a person is looking at.
 inline HWND Active()
@@ -110,6 +114,11 @@ protected:
         ResetWindowManager();
         ResetSystemPalette();
         UseVirtualClock(startTick);
+        // Every record of the program as at its start; the saver may run too.
+        SaverEngine = SaverEngineRecord{};
+        ImageGenerator = ImageGeneratorRecord{};
+        PaletteAnimator = PaletteAnimatorState{4, 0, 0};
+        SaverInput = SaverInputRecord{};
         SaverHost = SaverHostRecord{};
         LoadedTexts = LoadedTextsRecord{};
         SaverSettings = SaverSettingsRecord{};
@@ -129,10 +138,10 @@ protected:
 
     // Schedules the steps 50 ms apart, and a guard after them that ends a
     // run which outlives its script.
-    static void Script(std::vector<Step> steps)
+    static void Script(std::vector<Action> steps)
     {
         DWORD tick = GetTickCount();
-        for (Step& step : steps) {
+        for (Action& step : steps) {
             tick += 50;
             ScheduleAt(tick, std::move(step));
         }
@@ -143,7 +152,7 @@ protected:
     }
 
     // The program with `commandLine` to its end; the exit code.
-    std::int16_t RunProgram(const char* commandLine, std::vector<Step> steps)
+    std::int16_t RunProgram(const char* commandLine, std::vector<Action> steps)
     {
         Script(std::move(steps));
         const std::int16_t exitCode = NimbrelMain(instance, 0, commandLine, SW_SHOWNORMAL);
@@ -152,7 +161,7 @@ protected:
     }
 
     // The setup dialog as configuration mode opens it.
-    std::int16_t RunSetup(std::vector<Step> steps) { return RunProgram("/c", std::move(steps)); }
+    std::int16_t RunSetup(std::vector<Action> steps) { return RunProgram("/c", std::move(steps)); }
 
     void WriteIni(const std::string& text) { home.WriteFile("control.ini", text); }
     std::string IniText() const { return home.ReadFile("control.ini"); }
