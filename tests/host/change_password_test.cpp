@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -315,6 +316,33 @@ TEST_F(ChangePasswordTest, HelpThatStartedClosesWithTheDialog)
     steps.push_back([&] { EXPECT_FALSE(IsWindow(help)); });
     RunChangePassword(std::move(steps));
     EXPECT_EQ(IniText(), WithPassword(Scrambled("pw")));
+}
+
+// Without its help file, help cannot start: a plain box under the saver's
+// name says so, and the dialog stays open.
+TEST_F(ChangePasswordTest, HelpThatCannotStartIsReportedInAPlainBox)
+{
+    WriteIni(protectedSection);
+    RunChangePassword({
+        [] {
+            std::strcpy(LoadedTexts.HelpFile, "gone.hlp");
+            PressKey(VK_F1);
+        },
+        [] {
+            const HWND box = Active();
+            EXPECT_EQ(Caption(box), "Zv Nimbrel");
+            const Surface* pixels = TopLevelSurface(box);
+            ASSERT_NE(pixels, nullptr);
+            for (BYTE iconColour : {StaticColour::Red, StaticColour::Yellow})
+                EXPECT_EQ(std::count(pixels->pixels.begin(), pixels->pixels.end(), iconColour), 0);
+            PressKey(VK_RETURN);
+        },
+        [] {
+            EXPECT_EQ(Caption(Active()), "Change Password");
+            EXPECT_EQ(ChangePassword.HelpShown, 0);
+            PressKey(VK_ESCAPE);
+        },
+    });
 }
 
 } // namespace
