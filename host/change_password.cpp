@@ -94,6 +94,14 @@ void NewFieldChanged(HWND dialog)
     EnableWindow(ChangePassword.okButton, empty ? FALSE : TRUE);
 }
 
+// The dialog ends: help that started goes with it, and the stored form read
+// at opening is not kept (the next opening reads it afresh).
+void CloseDialog(HWND dialog, std::int16_t result)
+{
+    EndDialog(dialog, result);
+    WipeText(ChangePassword.StoredPassword, sizeof ChangePassword.StoredPassword);
+}
+
 void QuitHelpIfShown(HWND dialog)
 {
     if (ChangePassword.HelpShown)
@@ -134,7 +142,7 @@ BOOL AcceptOrReject(HWND dialog)
         RejectMismatch(dialog);
         return TRUE;
     }
-    EndDialog(dialog, 1);
+    CloseDialog(dialog, 1);
     ScramblePassword(newText.text);
     WritePrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey, newText.text,
                               LoadedTexts.IniFile);
@@ -162,7 +170,7 @@ BOOL Command(HWND dialog, WPARAM id)
     case IDOK:
         return AcceptOrReject(dialog);
     case IDCANCEL:
-        EndDialog(dialog, 0);
+        CloseDialog(dialog, 0);
         QuitHelpIfShown(dialog);
         return TRUE;
     case idHelp:

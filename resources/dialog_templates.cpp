@@ -51,12 +51,14 @@ const DialogItemTemplate changePasswordItems[] = {
     {2, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 124, 59, 40, 14},
 };
 
-// Two blanks after the first full stop, as the prompt has always read.
+// Two blanks after the first full stop, as the prompt has always read. The
+// message is 139 units wide, not 140: its last unit would lie under the
+// dialog's right frame, and a line wrapped to fill it lost its last letter.
 const DialogItemTemplate getPasswordItems[] = {
     {-1, "STATIC",
      "The screen saver you are using is password protected.  You must type in the screen "
      "saver password to turn off the screen saver.",
-     SS_LEFT | WS_GROUP, 31, 3, 140, 40},
+     SS_LEFT | WS_GROUP, 31, 3, 139, 40},
     {103, "STATIC", "Password:", SS_LEFT | WS_GROUP, 31, 45, 40, 14},
     {107, "EDIT", "", passwordField, 71, 45, 80, 14},
     {1, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 31, 66, 40, 14},

@@ -1,9 +1,12 @@
 #include "host/password.h"
 #include "host/unlock_prompt.h"
+#include "platform/user/menu.h"
 
 #include "tests/support/saver_run.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,4 +179,38 @@ TEST_F(UnlockPromptTest, APromptThatCannotBeShownRefusesTheClose)
     At(400, [] { TypeText("secret\n"); });
     EXPECT_EQ(RunSaver(), 0);
     EXPECT_EQ(endedAtMs, 400u);
+}
+
+TEST_F(UnlockPromptTest, WhileThePromptIsUpTheColoursFlowAndCloseIsGrayed)
+{
+    Protect("secret");
+    SystemPalette atPrompt;
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [&] {
+        HWND prompt = Prompt();
+        ASSERT_NE(prompt, 0);
+        const std::vector<MenuItem> menu = SystemMenuItems(prompt);
+        const auto close = std::find_if(menu.begin(), menu.end(),
+                                        [](const MenuItem& item) { return item.command == SC_CLOSE; });
+        ASSERT_NE(close, menu.end());
+        EXPECT_EQ(close->state, MF_GRAYED | MF_DISABLED);
+        atPrompt = TheSystemPalette();
+        PressKeyWith(VK_MENU, VK_F4); // Close, refused
+    });
+    At(600, [&] {
+        EXPECT_NE(Prompt(), 0);
+        // The saver's timer went on stepping the animation behind the prompt.
+        EXPECT_GT(TheSystemPalette().version, atPrompt.version);
+        bool changed = false;
+        for (int i = firstFreeEntry; i <= lastFreeEntry; ++i) {
+            const PALETTEENTRY& was = atPrompt.entries[i];
+            const PALETTEENTRY& now = TheSystemPalette().entries[i];
+            changed = changed || was.peRed != now.peRed || was.peGreen != now.peGreen ||
+                      was.peBlue != now.peBlue;
+        }
+        EXPECT_TRUE(changed);
+        TypeText("secret\n");
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 600u);
 }
