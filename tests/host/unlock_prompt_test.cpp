@@ -190,8 +190,9 @@ TEST_F(UnlockPromptTest, WhileThePromptIsUpTheColoursFlowAndCloseIsGrayed)
         HWND prompt = Prompt();
         ASSERT_NE(prompt, 0);
         const std::vector<MenuItem> menu = SystemMenuItems(prompt);
-        const auto close = std::find_if(menu.begin(), menu.end(),
-                                        [](const MenuItem& item) { return item.command == SC_CLOSE; });
+        const auto close = std::find_if(menu.begin(), menu.end(), [](const MenuItem& item) {
+            return item.command == SC_CLOSE;
+        });
         ASSERT_NE(close, menu.end());
         EXPECT_EQ(close->state, MF_GRAYED | MF_DISABLED);
         atPrompt = TheSystemPalette();

@@ -81,7 +81,8 @@ inline void ClickAcross(std::int16_t id, int x)
     RECT area{};
     GetWindowRect(Item(id), &area);
     const int atX = x >= 0 ? area.left + x : area.right + x;
-    ClickAt(static_cast<std::int16_t>(atX), static_cast<std::int16_t>((area.top + area.bottom) / 2));
+    const int atY = (area.top + area.bottom) / 2;
+    ClickAt(static_cast<std::int16_t>(atX), static_cast<std::int16_t>(atY));
 }
 
 // The push button that Enter presses when the focus is on no push button.
