@@ -39,11 +39,6 @@ bool IsDown(WPARAM key)
     return (input.keys[key & 0xFF] & keyDown) != 0;
 }
 
-HWND KeyTarget()
-{
-    HWND target = WindowManager.focus != 0 ? WindowManager.focus : WindowManager.active;
-    return IsEnabledChain(target) ? target : 0;
-}
 
 LPARAM KeyData(bool altHeld, bool wasDown, bool released)
 {
@@ -236,6 +231,12 @@ void ReleaseInto(BYTE& state)
 
 } // namespace
 
+HWND CurrentKeyTarget()
+{
+    HWND target = WindowManager.focus != 0 ? WindowManager.focus : WindowManager.active;
+    return IsEnabledChain(target) ? target : 0;
+}
+
 void NoteInputMessageTaken(const MSG& message)
 {
     switch (message.message) {
@@ -278,7 +279,7 @@ void InputKeyDown(WPARAM virtualKey)
     BYTE& state = input.keys[virtualKey & 0xFF];
     bool wasDown = (state & keyDown) != 0;
     PressInto(state);
-    HWND target = KeyTarget();
+    HWND target = CurrentKeyTarget();
     if (target == 0)
         return;
     bool altHeld = IsDown(VK_MENU);
@@ -291,7 +292,7 @@ void InputKeyUp(WPARAM virtualKey)
 {
     bool altHeld = IsDown(VK_MENU);
     input.keys[virtualKey & 0xFF] &= static_cast<BYTE>(~keyDown);
-    HWND target = KeyTarget();
+    HWND target = CurrentKeyTarget();
     if (target == 0)
         return;
     bool system = altHeld || virtualKey == VK_F10;
@@ -301,7 +302,7 @@ void InputKeyUp(WPARAM virtualKey)
 
 void InputChar(char character)
 {
-    HWND target = KeyTarget();
+    HWND target = CurrentKeyTarget();
     if (target == 0)
         return;
     bool altHeld = IsDown(VK_MENU);

@@ -54,25 +54,40 @@ bool IsMouseMessage(UINT message)
     return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
 }
 
+bool IsKeyMessage(UINT message)
+{
+    return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
+}
+
 bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
 {
-    auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
-                              [&](const QueuedMessage& queued) {
-                                  return Matches(queued.message, filter, first, last);
-                              });
-    if (found == queue.posted.end())
-        return false;
-    QueuedMessage taken = *found;
-    *out = taken.message;
-    if (!remove)
-        return true;
-    queue.posted.erase(found);
-    if (taken.fromInput)
+    for (;;) {
+        auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
+                                  [&](const QueuedMessage& queued) {
+                                      return Matches(queued.message, filter, first, last);
+                                  });
+        if (found == queue.posted.end())
+            return false;
+        QueuedMessage taken = *found;
+        *out = taken.message;
+        if (!remove)
+            return true;
+        queue.posted.erase(found);
+        if (!taken.fromInput)
+            return true;
         NoteInputMessageTaken(*out);
-    // The cursor is chosen just before the mouse message is handled.
-    if (taken.fromInput && IsMouseMessage(out->message) && WindowManager.capture == 0)
-        SendMessage(out->hwnd, WM_SETCURSOR, out->hwnd, MAKELPARAM(HTCLIENT, out->message));
-    return true;
+        // Keys go to the window that has the focus when they are read, as
+        // typing ahead of a focus change expects.
+        if (IsKeyMessage(out->message)) {
+            out->hwnd = CurrentKeyTarget();
+            if (out->hwnd == 0)
+                continue;
+        }
+        // The cursor is chosen just before the mouse message is handled.
+        if (IsMouseMessage(out->message) && WindowManager.capture == 0)
+            SendMessage(out->hwnd, WM_SETCURSOR, out->hwnd, MAKELPARAM(HTCLIENT, out->message));
+        return true;
+    }
 }
 
 bool TakeQuit(MSG* out, bool remove)

@@ -162,6 +162,8 @@ void DropFocusAndCaptureIn(HWND root);
 void ResetInputState();
 // A message of the input source leaves the queue: the key state follows it.
 void NoteInputMessageTaken(const MSG& message);
+// The focus window, else the active one, when it takes input; else 0.
+HWND CurrentKeyTarget();
 void ResetCursorState();
 void MoveCursorTo(int x, int y); // what the pointer did: clipped, not warped
 bool RunDueScheduledAction();

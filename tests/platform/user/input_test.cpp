@@ -113,6 +113,7 @@ TEST_F(InputTest, KeysGoToTheFocusWindowElseTheActiveWindow)
     HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
     SetFocus(child);
     PressKey(VK_ESCAPE);
+    Pump();
     SetFocus(0);
     PressKey(VK_RETURN);
     Pump();
@@ -120,6 +121,27 @@ TEST_F(InputTest, KeysGoToTheFocusWindowElseTheActiveWindow)
                                                           {WM_KEYUP, VK_ESCAPE, false}}));
     EXPECT_EQ(KeyMessages(parent), (std::vector<KeyMessage>{{WM_KEYDOWN, VK_RETURN, false},
                                                            {WM_KEYUP, VK_RETURN, false}}));
+}
+
+TEST_F(InputTest, KeysTypedAheadOfAFocusChangeGoToTheNewFocus)
+{
+    HWND parent = MakeFullscreen();
+    HWND first = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+    HWND second = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, parent);
+    testLog.respond = [&](HWND window, UINT message, WPARAM wParam,
+                          LPARAM) -> std::optional<LRESULT> {
+        if (window == first && message == WM_KEYDOWN && wParam == VK_TAB)
+            SetFocus(second);
+        return std::nullopt;
+    };
+    SetFocus(first);
+    PressKey(VK_TAB);
+    PressKey('A'); // queued before the Tab is handled
+    Pump();
+    EXPECT_EQ(KeyMessages(first), (std::vector<KeyMessage>{{WM_KEYDOWN, VK_TAB, false}}));
+    EXPECT_EQ(KeyMessages(second), (std::vector<KeyMessage>{{WM_KEYUP, VK_TAB, false},
+                                                           {WM_KEYDOWN, 'A', false},
+                                                           {WM_KEYUP, 'A', false}}));
 }
 
 TEST_F(InputTest, MouseGoesToTheDeepestChildWithClientCoordinates)
