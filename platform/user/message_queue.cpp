@@ -28,6 +28,7 @@ struct MessageQueueRecord {
     bool quitPosted = false;
     std::int16_t quitCode = 0;
     std::vector<std::string> registeredNames; // message 0xC000 + index
+    HWND lastKeyDownTarget = 0; // where the latest key press read went
 };
 
 MessageQueueRecord queue;
@@ -59,6 +60,24 @@ bool IsKeyMessage(UINT message)
     return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
 }
 
+bool IsCharacterMessage(UINT message)
+{
+    return message == WM_CHAR || message == WM_SYSCHAR;
+}
+
+// Keys go to the window that has the focus when they are read, as typing
+// ahead of a focus change expects; a character follows the key press that
+// typed it, so the key that opens a dialog does not type into that dialog.
+HWND KeyTargetOnReading(UINT message)
+{
+    if (IsCharacterMessage(message) && IsWindow(queue.lastKeyDownTarget))
+        return queue.lastKeyDownTarget;
+    HWND target = CurrentKeyTarget();
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        queue.lastKeyDownTarget = target;
+    return target;
+}
+
 bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
 {
     for (;;) {
@@ -76,10 +95,8 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
         if (!taken.fromInput)
             return true;
         NoteInputMessageTaken(*out);
-        // Keys go to the window that has the focus when they are read, as
-        // typing ahead of a focus change expects.
         if (IsKeyMessage(out->message)) {
-            out->hwnd = CurrentKeyTarget();
+            out->hwnd = KeyTargetOnReading(out->message);
             if (out->hwnd == 0)
                 continue;
         }

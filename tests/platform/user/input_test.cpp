@@ -144,6 +144,29 @@ TEST_F(InputTest, KeysTypedAheadOfAFocusChangeGoToTheNewFocus)
                                                            {WM_KEYUP, 'A', false}}));
 }
 
+// The key that opens a dialog must not type its character into that dialog.
+TEST_F(InputTest, ACharacterGoesWhereItsKeyPressWentDespiteAFocusChange)
+{
+    HWND parent = MakeFullscreen();
+    HWND first = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+    HWND second = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, parent);
+    testLog.respond = [&](HWND window, UINT message, WPARAM wParam,
+                          LPARAM) -> std::optional<LRESULT> {
+        if (window == first && message == WM_KEYDOWN && wParam == 'X')
+            SetFocus(second);
+        return std::nullopt;
+    };
+    SetFocus(first);
+    TypeText("xy"); // all queued before the first key is handled
+    Pump();
+    EXPECT_EQ(KeyMessages(first),
+              (std::vector<KeyMessage>{{WM_KEYDOWN, 'X', false}, {WM_CHAR, 'x', false}}));
+    EXPECT_EQ(KeyMessages(second), (std::vector<KeyMessage>{{WM_KEYUP, 'X', false},
+                                                           {WM_KEYDOWN, 'Y', false},
+                                                           {WM_CHAR, 'y', false},
+                                                           {WM_KEYUP, 'Y', false}}));
+}
+
 TEST_F(InputTest, MouseGoesToTheDeepestChildWithClientCoordinates)
 {
     HWND parent = MakeWindow(WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 200, 200);
