@@ -28,6 +28,7 @@ struct MessageQueueRecord {
     bool quitPosted = false;
     std::int16_t quitCode = 0;
     std::vector<std::string> registeredNames; // message 0xC000 + index
+    HWND lastKeyDownWindow = 0; // where the latest key press from the input went
 };
 
 MessageQueueRecord queue;
@@ -59,6 +60,24 @@ bool IsKeyMessage(UINT message)
     return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
 }
 
+bool IsCharacterMessage(UINT message)
+{
+    return message == WM_CHAR || message == WM_SYSCHAR;
+}
+
+// Keys go to the window that has the focus when they are read, as typing
+// ahead of a focus change expects. A character goes where its key press
+// went, as the old key translation posted it to that window.
+HWND KeyWindowAtRead(UINT message)
+{
+    if (IsCharacterMessage(message) && WindowOf(queue.lastKeyDownWindow) != nullptr)
+        return queue.lastKeyDownWindow;
+    HWND target = CurrentKeyTarget();
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        queue.lastKeyDownWindow = target;
+    return target;
+}
+
 bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
 {
     for (;;) {
@@ -76,10 +95,8 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
         if (!taken.fromInput)
             return true;
         NoteInputMessageTaken(*out);
-        // Keys go to the window that has the focus when they are read, as
-        // typing ahead of a focus change expects.
         if (IsKeyMessage(out->message)) {
-            out->hwnd = CurrentKeyTarget();
+            out->hwnd = KeyWindowAtRead(out->message);
             if (out->hwnd == 0)
                 continue;
         }
