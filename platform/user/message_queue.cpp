@@ -30,6 +30,7 @@ struct MessageQueueRecord {
     bool quitPosted = false;
     std::int16_t quitCode = 0;
     std::vector<std::string> registeredNames; // message 0xC000 + index
+    HWND lastKeyDownWindow = 0; // where the latest key press from the input went
 };
 
 MessageQueueRecord queue;
@@ -54,6 +55,24 @@ bool IsMouseMessage(UINT message)
 bool IsKeyMessage(UINT message)
 {
     return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
+}
+
+bool IsCharacterMessage(UINT message)
+{
+    return message == WM_CHAR || message == WM_SYSCHAR;
+}
+
+// Keys go to the window that has the focus when they are read, as typing
+// ahead of a focus change expects. A character goes where its key press
+// went, as the old key translation posted it to that window.
+HWND KeyWindowAtRead(UINT message)
+{
+    if (IsCharacterMessage(message) && WindowOf(queue.lastKeyDownWindow) != nullptr)
+        return queue.lastKeyDownWindow;
+    HWND target = CurrentKeyTarget();
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        queue.lastKeyDownWindow = target;
+    return target;
 }
 
 bool IsMouseInput(const QueuedMessage& queued)
@@ -137,15 +156,14 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
         if (!taken.fromInput)
             return true;
         NoteInputMessageTaken(*out);
-        // Keys go to the window that has the focus when they are read, as
-        // typing ahead of a focus change expects; the mouse to the capture
-        // window or the window under its point then, as a press that takes
-        // the capture expects of the moves queued behind it.
         if (IsKeyMessage(out->message)) {
-            out->hwnd = CurrentKeyTarget();
+            out->hwnd = KeyWindowAtRead(out->message);
             if (out->hwnd == 0)
                 continue;
         }
+        // The mouse goes to the capture window or the window under its
+        // point when it is read, as a press that takes the capture expects
+        // of the moves queued behind it.
         if (IsMouseMessage(out->message) && !RouteTakenMouse(out, place))
             continue;
         return true;

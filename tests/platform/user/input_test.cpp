@@ -144,6 +144,32 @@ TEST_F(InputTest, KeysTypedAheadOfAFocusChangeGoToTheNewFocus)
                                                            {WM_KEYUP, 'A', false}}));
 }
 
+TEST_F(InputTest, ACharacterGoesWhereItsKeyPressWentEvenAfterAFocusChange)
+{
+    HWND parent = MakeFullscreen();
+    HWND saver = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+    HWND prompt = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, parent);
+    // The key that brings a prompt up must not type itself into the prompt.
+    testLog.respond = [&](HWND window, UINT message, WPARAM,
+                          LPARAM) -> std::optional<LRESULT> {
+        if (window == saver && message == WM_KEYDOWN)
+            SetFocus(prompt);
+        return std::nullopt;
+    };
+    SetFocus(saver);
+    TypeText("x");
+    TypeText("y");
+    Pump();
+    auto characters = [](HWND window) {
+        std::vector<WPARAM> found;
+        for (const LoggedMessage& m : Logged(window, WM_CHAR))
+            found.push_back(m.wParam);
+        return found;
+    };
+    EXPECT_EQ(characters(saver), std::vector<WPARAM>{'x'});
+    EXPECT_EQ(characters(prompt), std::vector<WPARAM>{'y'});
+}
+
 TEST_F(InputTest, MouseGoesToTheDeepestChildWithClientCoordinates)
 {
     HWND parent = MakeWindow(WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 200, 200);
