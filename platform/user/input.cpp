@@ -1,9 +1,9 @@
 // The input source: keys go to the focus window (or the active window when
 // nothing has the focus), the mouse to the capture window or the window under
-// the cursor. A disabled window takes no input.
+// the cursor, both chosen when the message is read from the queue. A
+// disabled window takes no input.
 #include "platform/user/input.h"
 
-#include "platform/kernel/clock.h"
 #include "platform/user/window_internal.h"
 
 #include <array>
@@ -68,10 +68,14 @@ WPARAM MouseKeyFlags()
     return flags;
 }
 
+LPARAM PointParam(POINT at)
+{
+    return MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+}
+
 LRESULT HitCode(HWND window, POINT at)
 {
-    return SendMessage(window, WM_NCHITTEST, 0,
-                       MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    return SendMessage(window, WM_NCHITTEST, 0, PointParam(at));
 }
 
 bool Covers(HWND window, POINT at)
@@ -129,49 +133,28 @@ void ActivateOnClick(HWND window)
 }
 
 // A second press of the same button on the same spot of a window whose class
-// asks for them, soon enough, is a double click.
-UINT WithDoubleClick(HWND window, UINT message, POINT at)
+// asks for them, soon enough (by the time the presses were fed in), is a
+// double click. Only a press being read (`taken`) counts as the last click.
+UINT WithDoubleClick(HWND window, UINT message, POINT at, DWORD now, bool taken)
 {
     Window* record = WindowOf(window);
-    DWORD now = GetTickCount();
     LastClick& last = input.lastClick;
     bool wanted = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
     if (wanted && last.window == window && last.message == message && now - last.tick <= doubleClickMs
         && std::abs(at.x - last.at.x) <= doubleClickDistance
         && std::abs(at.y - last.at.y) <= doubleClickDistance) {
-        last = LastClick{};
+        if (taken)
+            last = LastClick{};
         return message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
     }
-    last = LastClick{window, message, now, at};
+    if (taken)
+        last = LastClick{window, message, now, at};
     return message;
 }
 
-void RouteMouse(UINT message, bool pressed)
+bool IsPress(UINT message)
 {
-    POINT at{};
-    GetCursorPos(&at);
-    HWND target = WindowManager.capture;
-    if (target == 0) {
-        LRESULT code = HTNOWHERE;
-        target = WindowAt(at, &code);
-        if (target == 0)
-            return;
-        if (pressed)
-            ActivateOnClick(target);
-        if (code == HTSYSMENU && message == WM_LBUTTONDOWN && IsEnabledChain(target))
-            PostInputMessage(target, WM_SYSCOMMAND, SC_MOUSEMENU,
-                             MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
-        if (code != HTCLIENT)
-            return;
-    }
-    if (!IsEnabledChain(target))
-        return;
-    if (pressed)
-        message = WithDoubleClick(target, message, at);
-    POINT client = at;
-    ScreenToClient(target, &client);
-    PostInputMessage(target, message, MouseKeyFlags(),
-                     MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
 
 struct KeyOfChar {
@@ -235,6 +218,38 @@ HWND CurrentKeyTarget()
 {
     HWND target = WindowManager.focus != 0 ? WindowManager.focus : WindowManager.active;
     return IsEnabledChain(target) ? target : 0;
+}
+
+bool RouteMouseMessage(MSG* message, bool taken)
+{
+    const POINT at = message->pt;
+    HWND target = WindowManager.capture;
+    if (target == 0) {
+        LRESULT code = HTNOWHERE;
+        target = WindowAt(at, &code);
+        if (target == 0)
+            return false;
+        if (taken && IsPress(message->message)) {
+            ActivateOnClick(target);
+            if (WindowOf(target) == nullptr)
+                return false;
+        }
+        if (code == HTSYSMENU && message->message == WM_LBUTTONDOWN && IsEnabledChain(target)) {
+            *message = MSG{target, WM_SYSCOMMAND, SC_MOUSEMENU, PointParam(at), message->time, at};
+            return true;
+        }
+        if (code != HTCLIENT)
+            return false;
+    }
+    if (!IsEnabledChain(target))
+        return false;
+    if (IsPress(message->message))
+        message->message = WithDoubleClick(target, message->message, at, message->time, taken);
+    POINT client = at;
+    ScreenToClient(target, &client);
+    message->hwnd = target;
+    message->lParam = PointParam(client);
+    return true;
 }
 
 void NoteInputMessageTaken(const MSG& message)
@@ -314,7 +329,7 @@ void InputChar(char character)
 void InputMouseMove(std::int16_t screenX, std::int16_t screenY)
 {
     MoveCursorTo(screenX, screenY);
-    RouteMouse(WM_MOUSEMOVE, false);
+    PostMouseInputMessage(WM_MOUSEMOVE, MouseKeyFlags());
 }
 
 void InputMouseButton(MouseButton button, bool down)
@@ -332,7 +347,7 @@ void InputMouseButton(MouseButton button, bool down)
     const ButtonMessages& which = buttons[static_cast<std::size_t>(button)];
     BYTE& state = input.keys[which.key];
     state = static_cast<BYTE>(down ? state | keyDown : state & ~keyDown);
-    RouteMouse(down ? which.press : which.release, down);
+    PostMouseInputMessage(down ? which.press : which.release, MouseKeyFlags());
 }
 
 void InputDeactivateApp()

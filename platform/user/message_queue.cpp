@@ -21,14 +21,16 @@ constexpr UINT firstRegisteredMessage = 0xC000;
 struct QueuedMessage {
     MSG message{};
     bool fromInput = false; // keyboard or mouse, fed by the input source
+    std::uint32_t serial = 0;
 };
 
 struct MessageQueueRecord {
     std::deque<QueuedMessage> posted;
+    std::uint32_t lastSerial = 0;
     bool quitPosted = false;
     std::int16_t quitCode = 0;
     std::vector<std::string> registeredNames; // message 0xC000 + index
-    HWND lastKeyDownTarget = 0; // where the latest key press read went
+    HWND lastKeyDownWindow = 0; // where the latest key press from the input went
 };
 
 MessageQueueRecord queue;
@@ -43,11 +45,6 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 bool InRange(UINT message, UINT first, UINT last)
 {
     return (first == 0 && last == 0) || (message >= first && message <= last);
-}
-
-bool Matches(const MSG& message, HWND filter, UINT first, UINT last)
-{
-    return (filter == 0 || message.hwnd == filter) && InRange(message.message, first, last);
 }
 
 bool IsMouseMessage(UINT message)
@@ -66,43 +63,109 @@ bool IsCharacterMessage(UINT message)
 }
 
 // Keys go to the window that has the focus when they are read, as typing
-// ahead of a focus change expects; a character follows the key press that
-// typed it, so the key that opens a dialog does not type into that dialog.
-HWND KeyTargetOnReading(UINT message)
+// ahead of a focus change expects. A character goes where its key press
+// went, as the old key translation posted it to that window.
+HWND KeyWindowAtRead(UINT message)
 {
-    if (IsCharacterMessage(message) && IsWindow(queue.lastKeyDownTarget))
-        return queue.lastKeyDownTarget;
+    if (IsCharacterMessage(message) && WindowOf(queue.lastKeyDownWindow) != nullptr)
+        return queue.lastKeyDownWindow;
     HWND target = CurrentKeyTarget();
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        queue.lastKeyDownTarget = target;
+        queue.lastKeyDownWindow = target;
     return target;
+}
+
+bool IsMouseInput(const QueuedMessage& queued)
+{
+    return queued.fromInput && IsMouseMessage(queued.message.message);
+}
+
+// A mouse message of the input source has no window until it is read: a
+// window filter takes it when it would go to that window now.
+bool Matches(const QueuedMessage& queued, HWND filter, UINT first, UINT last)
+{
+    MSG message = queued.message;
+    if (!InRange(message.message, first, last))
+        return false;
+    if (filter == 0)
+        return true;
+    if (IsMouseInput(queued) && !RouteMouseMessage(&message, false))
+        return false;
+    return message.hwnd == filter;
+}
+
+void Push(const MSG& message, bool fromInput)
+{
+    queue.posted.push_back(QueuedMessage{message, fromInput, ++queue.lastSerial});
+}
+
+// The first queued message that matches. Matching may send messages (the
+// hit tests of a window filter), so the queue is walked by index and the
+// match found again by its serial number.
+std::deque<QueuedMessage>::iterator FindPosted(HWND filter, UINT first, UINT last)
+{
+    for (std::size_t i = 0; i < queue.posted.size(); ++i) {
+        QueuedMessage candidate = queue.posted[i];
+        if (!Matches(candidate, filter, first, last))
+            continue;
+        auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
+                                  [&](const QueuedMessage& queued) {
+                                      return queued.serial == candidate.serial;
+                                  });
+        if (found != queue.posted.end())
+            return found;
+    }
+    return queue.posted.end();
+}
+
+// A mouse message of the input source being read goes to its window now;
+// false when it is not for the reader after all: no window takes it, or it
+// became a system command, queued in its place to be read in turn.
+bool RouteTakenMouse(MSG* out, std::size_t place)
+{
+    if (!RouteMouseMessage(out, true))
+        return false;
+    if (out->message == WM_SYSCOMMAND) {
+        place = std::min(place, queue.posted.size());
+        queue.posted.insert(queue.posted.begin() + static_cast<std::ptrdiff_t>(place),
+                            QueuedMessage{*out, false, ++queue.lastSerial});
+        return false;
+    }
+    // The cursor is chosen just before the mouse message is handled.
+    if (WindowManager.capture == 0)
+        SendMessage(out->hwnd, WM_SETCURSOR, out->hwnd, MAKELPARAM(HTCLIENT, out->message));
+    return true;
 }
 
 bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
 {
     for (;;) {
-        auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
-                                  [&](const QueuedMessage& queued) {
-                                      return Matches(queued.message, filter, first, last);
-                                  });
+        auto found = FindPosted(filter, first, last);
         if (found == queue.posted.end())
             return false;
         QueuedMessage taken = *found;
         *out = taken.message;
-        if (!remove)
+        if (!remove) {
+            // Where the mouse message would go now; hwnd 0 for nowhere.
+            if (IsMouseInput(taken))
+                RouteMouseMessage(out, false);
             return true;
+        }
+        std::size_t place = static_cast<std::size_t>(found - queue.posted.begin());
         queue.posted.erase(found);
         if (!taken.fromInput)
             return true;
         NoteInputMessageTaken(*out);
         if (IsKeyMessage(out->message)) {
-            out->hwnd = KeyTargetOnReading(out->message);
+            out->hwnd = KeyWindowAtRead(out->message);
             if (out->hwnd == 0)
                 continue;
         }
-        // The cursor is chosen just before the mouse message is handled.
-        if (IsMouseMessage(out->message) && WindowManager.capture == 0)
-            SendMessage(out->hwnd, WM_SETCURSOR, out->hwnd, MAKELPARAM(HTCLIENT, out->message));
+        // The mouse goes to the capture window or the window under its
+        // point when it is read, as a press that takes the capture expects
+        // of the moves queued behind it.
+        if (IsMouseMessage(out->message) && !RouteTakenMouse(out, place))
+            continue;
         return true;
     }
 }
@@ -227,14 +290,19 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (window != 0 && WindowOf(window) == nullptr)
         return FALSE;
-    queue.posted.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), false});
+    Push(MakeMessage(window, message, wParam, lParam), false);
     return TRUE;
 }
 
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (WindowOf(window) != nullptr)
-        queue.posted.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), true});
+        Push(MakeMessage(window, message, wParam, lParam), true);
+}
+
+void PostMouseInputMessage(UINT message, WPARAM keyFlags)
+{
+    Push(MakeMessage(0, message, keyFlags, 0), true);
 }
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -122,6 +122,9 @@ void RaiseTopLevel(HWND window);
 
 // Messages (message_queue.cpp).
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A mouse message of the input source, for no window yet: MSG.pt keeps the
+// cursor's position, and the window is chosen when the message is read.
+void PostMouseInputMessage(UINT message, WPARAM keyFlags);
 void RemovePostedMessagesFor(HWND window);
 void ResetMessageQueue();
 
@@ -164,6 +167,12 @@ void ResetInputState();
 void NoteInputMessageTaken(const MSG& message);
 // The focus window, else the active one, when it takes input; else 0.
 HWND CurrentKeyTarget();
+// Chooses the window of a mouse message of the input source: the capture
+// window, else the window under MSG.pt, and puts that point in its client
+// coordinates into lParam. A press on the system-menu box becomes
+// WM_SYSCOMMAND. When `taken`, the message is being read: a press activates
+// its window and counts for double clicks. False when no window takes it.
+bool RouteMouseMessage(MSG* message, bool taken);
 void ResetCursorState();
 void MoveCursorTo(int x, int y); // what the pointer did: clipped, not warped
 bool RunDueScheduledAction();

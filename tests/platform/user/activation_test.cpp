@@ -28,7 +28,8 @@ TEST_F(ActivationTest, LosingTheActivationSendsItsMessagesInOrder)
     EXPECT_EQ(GetFocus(), 0);
 
     testLog.messages.clear();
-    ClickAt(10, 10); // a click brings it back
+    ClickAt(10, 10); // a click brings it back, when it is read
+    Pump();
     EXPECT_EQ(GetActiveWindow(), window);
     EXPECT_EQ(Logged(window, WM_ACTIVATE).at(0).wParam, WA_CLICKACTIVE);
     EXPECT_EQ(GetFocus(), window);

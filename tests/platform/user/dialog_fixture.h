@@ -66,6 +66,7 @@ struct DialogLogRecord {
     WPARAM initFocus = 0; // wParam of WM_INITDIALOG
     bool itemsAtInit = false;
     std::vector<Command> commands;
+    std::vector<std::pair<WPARAM, WORD>> scrolls; // (code, position) of each WM_HSCROLL
     std::string secretAtOk; // the password field as the dialog's own code reads it
     bool openNested = false; // Apply opens the test dialog again, owned by this one
     bool keepActivation = false; // handles WM_NCACTIVATE(FALSE), as the unlock prompt does
@@ -118,6 +119,7 @@ inline BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCACTIVATE:
         return DialogLog.keepActivation && wParam == 0 ? TRUE : FALSE;
     case WM_HSCROLL: {
+        DialogLog.scrolls.emplace_back(wParam, LOWORD(static_cast<DWORD>(lParam)));
         const HWND bar = HIWORD(static_cast<DWORD>(lParam));
         std::int16_t position = GetScrollPos(bar, SB_CTL);
         if (wParam == SB_LINEDOWN)

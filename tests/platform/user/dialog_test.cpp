@@ -325,5 +325,33 @@ TEST_F(DialogTest, ScrollBarArrowReachesTheDialogAndItsAnswerShows)
          }});
 }
 
+TEST_F(DialogTest, ThumbDragFedInOneBatchStillDragsTheThumb)
+{
+    Run({[] {
+             RECT bar;
+             GetWindowRect(Item(idBar), &bar);
+             const auto y = static_cast<std::int16_t>((bar.top + bar.bottom) / 2);
+             const auto middle = static_cast<std::int16_t>((bar.left + bar.right) / 2);
+             // A fast drag on the thumb: the press, the moves and the release
+             // are all queued before the press is handled; the last move and
+             // the release lie off the bar, over the dialog.
+             InputMouseMove(middle, y);
+             InputMouseButton(MouseButton::Left, true);
+             InputMouseMove(static_cast<std::int16_t>(middle + 4), y);
+             InputMouseMove(static_cast<std::int16_t>(bar.right + 10),
+                            static_cast<std::int16_t>(y + 20));
+             InputMouseButton(MouseButton::Left, false);
+         },
+         [] { PressKey(VK_ESCAPE); }});
+    const std::vector<std::pair<WPARAM, WORD>>& scrolls = DialogLog.scrolls;
+    ASSERT_GE(scrolls.size(), 3u);
+    for (std::size_t i = 0; i + 2 < scrolls.size(); ++i)
+        EXPECT_EQ(scrolls[i].first, SB_THUMBTRACK) << i;
+    EXPECT_EQ(scrolls.end()[-3].second, 60) << "tracked to the right end";
+    EXPECT_EQ(scrolls.end()[-2], std::make_pair(SB_THUMBPOSITION, WORD{60}));
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+    EXPECT_EQ(GetCapture(), 0);
+}
+
 } // namespace
 } // namespace dialog_test

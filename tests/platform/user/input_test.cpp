@@ -144,27 +144,30 @@ TEST_F(InputTest, KeysTypedAheadOfAFocusChangeGoToTheNewFocus)
                                                            {WM_KEYUP, 'A', false}}));
 }
 
-// The key that opens a dialog must not type its character into that dialog.
-TEST_F(InputTest, ACharacterGoesWhereItsKeyPressWentDespiteAFocusChange)
+TEST_F(InputTest, ACharacterGoesWhereItsKeyPressWentEvenAfterAFocusChange)
 {
     HWND parent = MakeFullscreen();
-    HWND first = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
-    HWND second = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, parent);
-    testLog.respond = [&](HWND window, UINT message, WPARAM wParam,
+    HWND saver = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+    HWND prompt = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, parent);
+    // The key that brings a prompt up must not type itself into the prompt.
+    testLog.respond = [&](HWND window, UINT message, WPARAM,
                           LPARAM) -> std::optional<LRESULT> {
-        if (window == first && message == WM_KEYDOWN && wParam == 'X')
-            SetFocus(second);
+        if (window == saver && message == WM_KEYDOWN)
+            SetFocus(prompt);
         return std::nullopt;
     };
-    SetFocus(first);
-    TypeText("xy"); // all queued before the first key is handled
+    SetFocus(saver);
+    TypeText("x");
+    TypeText("y");
     Pump();
-    EXPECT_EQ(KeyMessages(first),
-              (std::vector<KeyMessage>{{WM_KEYDOWN, 'X', false}, {WM_CHAR, 'x', false}}));
-    EXPECT_EQ(KeyMessages(second), (std::vector<KeyMessage>{{WM_KEYUP, 'X', false},
-                                                           {WM_KEYDOWN, 'Y', false},
-                                                           {WM_CHAR, 'y', false},
-                                                           {WM_KEYUP, 'Y', false}}));
+    auto characters = [](HWND window) {
+        std::vector<WPARAM> found;
+        for (const LoggedMessage& m : Logged(window, WM_CHAR))
+            found.push_back(m.wParam);
+        return found;
+    };
+    EXPECT_EQ(characters(saver), std::vector<WPARAM>{'x'});
+    EXPECT_EQ(characters(prompt), std::vector<WPARAM>{'y'});
 }
 
 TEST_F(InputTest, MouseGoesToTheDeepestChildWithClientCoordinates)
@@ -178,8 +181,9 @@ TEST_F(InputTest, MouseGoesToTheDeepestChildWithClientCoordinates)
     InputMouseButton(MouseButton::Left, true);
     Pump();
     EXPECT_EQ(Only(child, {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN}),
-              (std::vector<UINT>{WM_NCHITTEST, WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE,
-                                 WM_SETCURSOR, WM_LBUTTONDOWN}));
+              (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST,
+                                 WM_SETCURSOR, WM_LBUTTONDOWN}))
+        << "each message is hit-tested when it is read";
     // (150, 160) is (49, 59) in the parent's client area and (29, 29) in the child's.
     EXPECT_EQ(Logged(child, WM_MOUSEMOVE).at(0).lParam, MAKELPARAM(29, 29));
     LoggedMessage press = Logged(child, WM_LBUTTONDOWN).at(0);
@@ -239,6 +243,54 @@ TEST_F(InputTest, CaptureTakesTheMouseWherever)
     InputMouseMove(11, 20);
     Pump();
     EXPECT_EQ(Logged(left, WM_MOUSEMOVE).size(), 1u);
+}
+
+TEST_F(InputTest, ReleaseQueuedBehindAPressThatTakesTheCaptureGoesToTheCaptureWindow)
+{
+    HWND left = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND right = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    Pump();
+    testLog.respond = [left](HWND window, UINT message, WPARAM,
+                             LPARAM) -> std::optional<LRESULT> {
+        if (window == left && message == WM_LBUTTONDOWN)
+            SetCapture(left);
+        if (message == WM_LBUTTONUP)
+            ReleaseCapture();
+        return std::nullopt;
+    };
+    testLog.messages.clear();
+    InputMouseMove(10, 10);
+    InputMouseButton(MouseButton::Left, true);
+    InputMouseMove(250, 20); // over `right`, queued before the press is handled
+    InputMouseButton(MouseButton::Left, false);
+    Pump();
+    EXPECT_EQ(Only(right, {WM_NCHITTEST, WM_MOUSEMOVE, WM_LBUTTONUP}), std::vector<UINT>{});
+    EXPECT_EQ(Only(left, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+    EXPECT_EQ(Logged(left, WM_MOUSEMOVE).at(1).lParam, MAKELPARAM(250, 20));
+    EXPECT_EQ(Logged(left, WM_LBUTTONUP).at(0).lParam, MAKELPARAM(250, 20));
+    EXPECT_EQ(GetCapture(), 0);
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+}
+
+TEST_F(InputTest, WindowFilterTakesTheMouseMessagesThatWouldGoToThatWindow)
+{
+    HWND left = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND right = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    Pump();
+    InputMouseMove(10, 10);
+    InputMouseMove(250, 20);
+    MSG message{};
+    ASSERT_TRUE(PeekMessage(&message, right, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.hwnd, right);
+    EXPECT_EQ(message.lParam, MAKELPARAM(50, 20));
+    ASSERT_TRUE(PeekMessage(&message, right, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_MOUSEMOVE);
+    EXPECT_EQ(message.pt.x, 250) << "the point where the mouse was fed in";
+    EXPECT_FALSE(PeekMessage(&message, right, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.hwnd, left);
+    EXPECT_EQ(message.lParam, MAKELPARAM(10, 10));
 }
 
 TEST_F(InputTest, SetCursorPosKeepsTheCursorOnTheScreen)
