@@ -248,6 +248,9 @@ int RunRecord(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "nimbrel record: %s\n%s", error.c_str(), recordUsage);
         return badUsageExitCode;
     }
+    // A run without outputs still times the saver; say so, since it writes nothing.
+    if (options->gifPath.empty() && options->snapshots.empty())
+        std::fputs("nimbrel record: no --out or --snapshot given, so nothing is written\n", stderr);
     Recorder recorder(*options);
     if (!recorder.Prepare(error))
         return Fail(error);

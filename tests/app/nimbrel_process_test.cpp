@@ -170,6 +170,17 @@ TEST_F(NimbrelProcessTest, RecordedAnimationShowsTheCloudGrow)
     EXPECT_GT(DistinctValues(frames[29]), 150u);
 }
 
+TEST_F(NimbrelProcessTest, RecordWithoutOutputsSaysThatItWritesNothing)
+{
+    ProcessResult result = RunNimbrelProcess({"record", "--duration", "1000"}, home.Home(), home.Root());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("nothing is written"), std::string::npos) << result.err;
+    ProcessResult withOutput = RunNimbrelProcess({"record", "--duration", "1000", "--out", "a.gif"},
+                                                 home.Home(), home.Root());
+    EXPECT_EQ(withOutput.exitCode, 0);
+    EXPECT_EQ(withOutput.err.find("nothing is written"), std::string::npos) << withOutput.err;
+}
+
 TEST_F(NimbrelProcessTest, RecordRefusesBadOptionsAndUnwritableOutputs)
 {
     const std::string dir = home.Root();
