@@ -197,6 +197,9 @@ public:
             return;
         events_.CursorWarped(position);
         SDL_WarpMouseGlobal(desktop_.x + position.x, desktop_.y + position.y);
+        // Without a pump after it, the warp is lost when the window goes at
+        // once, as the saver's window does after the click that ends it.
+        SDL_PumpEvents();
     }
 
 private:

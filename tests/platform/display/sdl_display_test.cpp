@@ -245,6 +245,34 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsT
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// The click that ends the saver moves the pointer a pixel just before the
+// window goes; the move must hold.
+TEST_F(SdlDisplayTest, APointerMoveJustBeforeTheFullscreenWindowGoesHolds)
+{
+    WNDCLASS saverClass{};
+    saverClass.lpfnWndProc = LoggingWindowProc;
+    saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    saverClass.lpszClassName = "TestSaver";
+    ASSERT_TRUE(RegisterClass(&saverClass));
+    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                                0, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return SDL_GetGrabbedWindow() != nullptr; }));
+    ASSERT_TRUE(XdoTool("mousemove 200 150"));
+    ASSERT_TRUE(PumpUntil([] {
+        POINT at{};
+        GetCursorPos(&at);
+        return at.x == 200 && at.y == 150;
+    }));
+    SetCursorPos(201, 149);
+    DestroyWindow(saver);
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    EXPECT_EQ(x, 201);
+    EXPECT_EQ(y, 149);
+}
+
 TEST_F(SdlDisplayTest, AnotherProgramTakingTheFocusDeactivatesTheApplication)
 {
     HWND window = MakePopup(100, 60, 200, 120);
