@@ -19,6 +19,7 @@
 #include "resources/resources.h"
 #include "settings/config_dialog.h"
 #include "settings/settings_store.h"
+#include "tests/support/saver_records.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -115,18 +116,7 @@ protected:
         ResetWindowManager();
         ResetSystemPalette();
         UseVirtualClock(startTick);
-        // Every record of the program as at its start; the saver may run too.
-        SaverEngine = SaverEngineRecord{};
-        ImageGenerator = ImageGeneratorRecord{};
-        PaletteAnimator = PaletteAnimatorState{4, 0, 0};
-        SaverInput = SaverInputRecord{};
-        SaverHost = SaverHostRecord{};
-        LoadedTexts = LoadedTextsRecord{};
-        SaverSettings = SaverSettingsRecord{};
-        SaverSettings.UpdateFrequency = 30;
-        ConfigureDialog = ConfigureDialogRecord{};
-        ChangePassword = ChangePasswordRecord{};
-        UnlockPrompt = UnlockPromptRecord{};
+        ResetSaverRecords(); // the saver may run too
         instance = RegisterModule(SaverModuleResources);
     }
 

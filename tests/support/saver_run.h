@@ -16,6 +16,7 @@
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
+#include "tests/support/saver_records.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,6 @@ protected:
     {
         ResetWindowManager();
         ClearFailures();
-    }
-
-    static void ResetSaverRecords()
-    {
-        SaverEngine = SaverEngineRecord{};
-        ImageGenerator = ImageGeneratorRecord{};
-        SaverInput = SaverInputRecord{};
-        SaverHost = SaverHostRecord{};
-        UnlockPrompt = UnlockPromptRecord{};
-        LoadedTexts = LoadedTextsRecord{};
-        SaverSettings = SaverSettingsRecord{};
-        PaletteAnimator = PaletteAnimatorState{4, 0, 0};
     }
 
     // The saver's own section of control.ini, e.g. "ImageDuration=5\n".
