@@ -23,7 +23,7 @@ namespace {
 constexpr mode_t directoryMode = 0700;
 constexpr mode_t fileMode = 0600; // the file holds the password's stored form
 constexpr int maxLinkHops = 40;
-constexpr std::chrono::seconds lockWait{10};
+constexpr std::chrono::seconds lockWait{5};
 constexpr std::time_t staleTemporaryAge = 60; // seconds
 
 // Why a file that exists is no settings file; empty when it is one.
