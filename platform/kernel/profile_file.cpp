@@ -260,7 +260,9 @@ bool ReplaceProfileFile(const std::string& path, const std::string& text, Profil
     if (!ResolveLinks(path, target, failure))
         return false;
     const std::string directory = DirectoryOf(target);
-    const std::string prefix = "." + NameOf(target) + ".";
+    std::string prefix = ".";
+    prefix += NameOf(target);
+    prefix += '.';
     RemoveStaleTemporaries(directory, prefix);
     std::string tempPath = directory + "/" + prefix + "XXXXXX";
     int fd = mkostemp(tempPath.data(), O_CLOEXEC);

@@ -19,6 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "A0", "B17": a letter for the writer, a number for the key.
+std::string KeyName(char writer, int number)
+{
+    std::string key(1, writer);
+    key += std::to_string(number);
+    return key;
+}
+
 constexpr const char* saverSection = "Screen Saver.Nimbrel";
 
 class Profile : public ::testing::Test {
@@ -308,7 +316,7 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing)
         if (writers[w] == 0) {
             bool allWritten = true;
             for (int i = 0; i < keysEach; ++i) {
-                std::string key = std::string(1, static_cast<char>('A' + w)) + std::to_string(i);
+                std::string key = KeyName(static_cast<char>('A' + w), i);
                 allWritten &= WritePrivateProfileString("S", key.c_str(), std::to_string(i).c_str(),
                                                         "control.ini") == TRUE;
             }
@@ -322,7 +330,7 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing)
     }
     for (char prefix : {'A', 'B'})
         for (int i = 0; i < keysEach; ++i) {
-            std::string key = std::string(1, prefix) + std::to_string(i);
+            std::string key = KeyName(prefix, i);
             EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), -1, "control.ini"),
                       static_cast<UINT>(i)) << key;
         }
