@@ -54,7 +54,8 @@ protected:
         setup.Signal(SIGTERM);
         ProcessResult configured = setup.Wait(10s);
         EXPECT_EQ(configured.exitCode, 2) << reason;
-        EXPECT_EQ(configured.err, "nimbrel: " + line);
+        // (A sanitizer build may add its report after the line.)
+        EXPECT_EQ(configured.err.rfind("nimbrel: " + line, 0), 0u) << configured.err;
         EXPECT_EQ(fs::symlink_status(path).type(), type) << reason;
         EXPECT_EQ(NamesIn(home.Home()), std::set<std::string>{"control.ini"}) << reason;
     }
