@@ -72,7 +72,7 @@ std::optional<std::string> ReadProfileValue(const char* section, const char* key
 
 bool EntriesAreWritable(const char* section, const ProfileEntry* entries, std::int16_t count)
 {
-    if (entries == nullptr || count < 0)
+    if (entries == nullptr || count < 0 || !IsWritableProfileEntry(section, nullptr, nullptr))
         return false;
     return std::all_of(entries, entries + count, [section](const ProfileEntry& entry) {
         return IsWritableProfileEntry(section, entry.key, entry.value);

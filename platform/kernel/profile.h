@@ -17,7 +17,8 @@ std::int16_t GetPrivateProfileString(const char* section, const char* key,
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 
-// One key of a section and its value; a null value removes the key.
+// One key of a section and its value; a null value removes the key, a null
+// key the section, as with WritePrivateProfileString.
 struct ProfileEntry {
     const char* key;
     const char* value;
