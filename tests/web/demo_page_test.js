@@ -1,0 +1,120 @@
+// The demo page in Debian's headless Chromium, served from 127.0.0.1: the
+// cloud fills the canvas, its colours flow, full screen runs it as a saver
+// that input ends, and a bad setting in the address gets a clear message.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { readPng, rgbAt } = require('./png.js');
+const { serveFolder } = require('./static_server.js');
+const { Chromium, findChromium } = require('./chromium.js');
+
+const demo = path.resolve(__dirname, '../../docs/demo');
+const viewport = { width: 640, height: 480 };
+const chromium = findChromium();
+const missing = !chromium ? 'chromium is not installed'
+  : !fs.existsSync(path.join(demo, 'nimbrel.wasm')) ? 'docs/demo/nimbrel.wasm is not built (scripts/build-web)'
+  : false;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function colourKeys(image) {
+  const keys = new Uint32Array(image.width * image.height);
+  for (let i = 0; i < keys.length; i++) {
+    const [r, g, b] = rgbAt(image, i);
+    keys[i] = (r << 16) | (g << 8) | b;
+  }
+  return keys;
+}
+
+test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) => {
+  const server = await serveFolder(demo);
+  const browser = await Chromium.launch(chromium, viewport);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const open = async (query) => {
+    await browser.page('Page.navigate', { url: base + query });
+    return browser.waitFor(`['running', 'error'].includes(document.documentElement.dataset.state)`, 20000);
+  };
+  const state = () => browser.evaluate('document.documentElement.dataset.state');
+  try {
+    if (process.env.NIMBREL_SCREENSHOT_DIR)
+      t.diagnostic(`screenshots in ${process.env.NIMBREL_SCREENSHOT_DIR}`);
+
+    await t.test('the cloud fills the canvas and its colours change', async () => {
+      assert.ok(await open('?seed=4660'), 'the page starts the saver');
+      assert.strictEqual(await state(), 'running');
+      assert.deepStrictEqual(await browser.evaluate('[canvas.width, canvas.height]'), [640, 480],
+                             'the canvas has the window\'s size in device pixels');
+      // The first picture grows for a moment; then only the palette moves.
+      await sleep(2500);
+      const first = await browser.screenshot();
+      await sleep(1500);
+      const second = await browser.screenshot();
+      if (process.env.NIMBREL_SCREENSHOT_DIR) {
+        fs.writeFileSync(path.join(process.env.NIMBREL_SCREENSHOT_DIR, 'demo-page-1.png'), first);
+        fs.writeFileSync(path.join(process.env.NIMBREL_SCREENSHOT_DIR, 'demo-page-2.png'), second);
+      }
+      const a = colourKeys(readPng(first));
+      const b = colourKeys(readPng(second));
+      assert.strictEqual(a.length, viewport.width * viewport.height);
+      const distinct = new Set(a).size;
+      const black = a.filter((key) => key === 0).length;
+      assert.ok(distinct > 150, `a cloud of many colours (${distinct} distinct)`);
+      assert.ok(black < a.length / 10, `hardly any black (${black} pixels)`);
+      let changed = 0;
+      for (let i = 0; i < a.length; i++) changed += a[i] !== b[i];
+      assert.ok(changed > a.length / 2, `the colours flow (${changed} of ${a.length} pixels changed)`);
+    });
+
+    await t.test('a fixed size and settings from the address', async () => {
+      assert.ok(await open('?size=320x200&seed=7&effect=Striped&roughness=100&shifted=no'));
+      assert.strictEqual(await state(), 'running');
+      assert.deepStrictEqual(await browser.evaluate('[canvas.width, canvas.height]'), [320, 200]);
+    });
+
+    await t.test('full screen runs it as a saver, and a key leaves it', async () => {
+      assert.ok(await open('?seed=99'));
+      const button = await browser.evaluate(
+        'JSON.stringify(document.getElementById("fullscreen").getBoundingClientRect())');
+      const { x, y, width, height } = JSON.parse(button);
+      const click = { x: x + width / 2, y: y + height / 2, button: 'left', clickCount: 1 };
+      await browser.page('Input.dispatchMouseEvent', { type: 'mousePressed', ...click });
+      await browser.page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...click });
+      assert.ok(await browser.waitFor('document.fullscreenElement !== null && page.saver.asSaver && ' +
+                                      'document.documentElement.dataset.state === "running"', 10000),
+                'full screen, the saver taking input');
+      await sleep(500);
+      await browser.page('Input.dispatchKeyEvent', { type: 'keyDown', key: 'a', code: 'KeyA',
+                                                     windowsVirtualKeyCode: 65 });
+      assert.ok(await browser.waitFor('document.fullscreenElement === null && !page.saver.asSaver && ' +
+                                      'document.documentElement.dataset.state === "running"', 10000),
+                'the key ended the saver and full screen; the page runs the cloud again');
+    });
+
+    await t.test('bad settings get a clear message', async () => {
+      const bad = [
+        ['?roughness=0', 'roughness=0: roughness takes a whole number from 1 to 100.'],
+        ['?image-duration=601', 'image-duration takes a whole number from 1 to 600'],
+        ['?palette-duration=ten', 'palette-duration takes a whole number from 1 to 600'],
+        ['?speed=-1', 'speed takes a whole number from 0 to 200'],
+        ['?effect=sparkle', 'effect takes one of bugify, striped, smooth, course, random'],
+        ['?shifted=maybe', 'shifted takes yes or no'],
+        ['?seed=4294967296', 'seed takes a whole number from 0 to 4294967295'],
+        ['?size=0x480', 'size takes WxH, each side from 1 to 16384'],
+        ['?colour=red', 'colour: no such setting'],
+        ['?size=20x20', 'did not start on a 20 x 20 screen'],
+      ];
+      for (const [query, text] of bad) {
+        assert.ok(await open(query), query);
+        assert.strictEqual(await state(), 'error', query);
+        const message = await browser.evaluate(
+          'document.getElementById("message").hidden ? "" : document.getElementById("message").textContent');
+        assert.ok(message.includes(text), `${query}: "${message}" says "${text}"`);
+      }
+    });
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
