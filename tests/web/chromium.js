@@ -41,6 +41,7 @@ class Chromium {
     this.log = '';
     this.nextId = 1;
     this.pending = new Map();
+    this.eventWaiters = [];
     this.exited = new Promise((resolve) => child.on('exit', resolve));
     let buffer = Buffer.alloc(0);
     child.stdio[4].on('data', (data) => {
@@ -54,7 +55,13 @@ class Chromium {
   }
 
   receive(message) {
-    const waiter = message.id && this.pending.get(message.id);
+    if (!message.id) {
+      const waiting = this.eventWaiters.filter((w) => w.method === message.method);
+      this.eventWaiters = this.eventWaiters.filter((w) => w.method !== message.method);
+      waiting.forEach((w) => w.resolve(message.params));
+      return;
+    }
+    const waiter = this.pending.get(message.id);
     if (!waiter) return;
     this.pending.delete(message.id);
     if (message.error) waiter.reject(new Error(`${waiter.method}: ${message.error.message}`));
@@ -72,6 +79,19 @@ class Chromium {
 
   page(method, params) {
     return this.send(method, params, this.sessionId);
+  }
+
+  // The next event of that name, from any session.
+  nextEvent(method) {
+    return new Promise((resolve) => this.eventWaiters.push({ method, resolve }));
+  }
+
+  // Loads `url` and returns once its load event has fired.
+  async navigate(url) {
+    const loaded = this.nextEvent('Page.loadEventFired');
+    const { errorText } = await this.page('Page.navigate', { url });
+    if (errorText) throw new Error(`${url}: ${errorText}`);
+    await loaded;
   }
 
   async evaluate(expression) {

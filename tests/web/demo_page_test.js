@@ -17,8 +17,6 @@ const missing = !chromium ? 'chromium is not installed'
   : !fs.existsSync(path.join(demo, 'nimbrel.wasm')) ? 'docs/demo/nimbrel.wasm is not built (scripts/build-web)'
   : false;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 function colourKeys(image) {
   const keys = new Uint32Array(image.width * image.height);
   for (let i = 0; i < keys.length; i++) {
@@ -33,7 +31,7 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
   const browser = await Chromium.launch(chromium, viewport);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const open = async (query) => {
-    await browser.page('Page.navigate', { url: base + query });
+    await browser.navigate(base + query);
     return browser.waitFor(`['running', 'error'].includes(document.documentElement.dataset.state)`, 20000);
   };
   const state = () => browser.evaluate('document.documentElement.dataset.state');
@@ -47,9 +45,11 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       assert.deepStrictEqual(await browser.evaluate('[canvas.width, canvas.height]'), [640, 480],
                              'the canvas has the window\'s size in device pixels');
       // The first picture grows for a moment; then only the palette moves.
-      await sleep(2500);
+      const reached = (ms) => browser.waitFor(`page.saver.virtualMs >= ${ms}`, 30000);
+      assert.ok(await reached(3000), 'the saver runs on');
       const first = await browser.screenshot();
-      await sleep(1500);
+      const firstMs = await browser.evaluate('page.saver.virtualMs');
+      assert.ok(await reached(firstMs + 1500), 'the saver runs on');
       const second = await browser.screenshot();
       if (process.env.NIMBREL_SCREENSHOT_DIR) {
         fs.writeFileSync(path.join(process.env.NIMBREL_SCREENSHOT_DIR, 'demo-page-1.png'), first);
@@ -84,7 +84,7 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       assert.ok(await browser.waitFor('document.fullscreenElement !== null && page.saver.asSaver && ' +
                                       'document.documentElement.dataset.state === "running"', 10000),
                 'full screen, the saver taking input');
-      await sleep(500);
+      assert.ok(await browser.waitFor('page.saver.virtualMs >= 500', 30000), 'the saver runs on');
       await browser.page('Input.dispatchKeyEvent', { type: 'keyDown', key: 'a', code: 'KeyA',
                                                      windowsVirtualKeyCode: 65 });
       assert.ok(await browser.waitFor('document.fullscreenElement === null && !page.saver.asSaver && ' +
