@@ -73,24 +73,41 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       assert.deepStrictEqual(await browser.evaluate('[canvas.width, canvas.height]'), [320, 200]);
     });
 
-    await t.test('full screen runs it as a saver, and a key leaves it', async () => {
-      assert.ok(await open('?seed=99'));
-      const button = await browser.evaluate(
-        'JSON.stringify(document.getElementById("fullscreen").getBoundingClientRect())');
-      const { x, y, width, height } = JSON.parse(button);
-      const click = { x: x + width / 2, y: y + height / 2, button: 'left', clickCount: 1 };
-      await browser.page('Input.dispatchMouseEvent', { type: 'mousePressed', ...click });
-      await browser.page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...click });
-      assert.ok(await browser.waitFor('document.fullscreenElement !== null && page.saver.asSaver && ' +
-                                      'document.documentElement.dataset.state === "running"', 10000),
-                'full screen, the saver taking input');
-      assert.ok(await browser.waitFor('page.saver.virtualMs >= 500', 30000), 'the saver runs on');
-      await browser.page('Input.dispatchKeyEvent', { type: 'keyDown', key: 'a', code: 'KeyA',
-                                                     windowsVirtualKeyCode: 65 });
-      assert.ok(await browser.waitFor('document.fullscreenElement === null && !page.saver.asSaver && ' +
-                                      'document.documentElement.dataset.state === "running"', 10000),
-                'the key ended the saver and full screen; the page runs the cloud again');
-    });
+    // What ends the saver, as the user does it; a short nudge stays within its slack.
+    const mouse = (type, x, y) => browser.page('Input.dispatchMouseEvent',
+                                               { type, x, y, button: 'left', clickCount: 1 });
+    const endings = [
+      ['a key', () => browser.page('Input.dispatchKeyEvent',
+                                   { type: 'keyDown', key: 'a', code: 'KeyA', windowsVirtualKeyCode: 65 })],
+      ['a click', async () => { await mouse('mousePressed', 300, 200); await mouse('mouseReleased', 300, 200); }],
+      ['a movement', async () => {
+        await mouse('mouseMoved', 300, 200);
+        await mouse('mouseMoved', 302, 201);
+        const nudgedAt = await browser.evaluate('page.saver.virtualMs');
+        assert.ok(await browser.waitFor(`page.saver.virtualMs >= ${nudgedAt + 200}`, 30000));
+        assert.ok(await browser.evaluate('document.fullscreenElement !== null && page.saver.asSaver'),
+                  'a nudge of two pixels keeps the saver');
+        await mouse('mouseMoved', 340, 230);
+      }],
+    ];
+    for (const [what, end] of endings) {
+      await t.test(`full screen runs it as a saver, and ${what} leaves it`, async () => {
+        assert.ok(await open('?seed=99'));
+        const button = await browser.evaluate(
+          'JSON.stringify(document.getElementById("fullscreen").getBoundingClientRect())');
+        const { x, y, width, height } = JSON.parse(button);
+        await mouse('mousePressed', x + width / 2, y + height / 2);
+        await mouse('mouseReleased', x + width / 2, y + height / 2);
+        assert.ok(await browser.waitFor('document.fullscreenElement !== null && page.saver.asSaver && ' +
+                                        'document.documentElement.dataset.state === "running"', 10000),
+                  'full screen, the saver taking input');
+        assert.ok(await browser.waitFor('page.saver.virtualMs >= 500', 30000), 'the saver runs on');
+        await end();
+        assert.ok(await browser.waitFor('document.fullscreenElement === null && !page.saver.asSaver && ' +
+                                        'document.documentElement.dataset.state === "running"', 10000),
+                  `${what} ended the saver and full screen; the page runs the cloud again`);
+      });
+    }
 
     await t.test('bad settings get a clear message', async () => {
       const bad = [
