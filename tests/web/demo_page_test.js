@@ -71,6 +71,24 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       assert.ok(await open('?size=320x200&seed=7&effect=Striped&roughness=100&shifted=no'));
       assert.strictEqual(await state(), 'running');
       assert.deepStrictEqual(await browser.evaluate('[canvas.width, canvas.height]'), [320, 200]);
+      // Each setting reaches its own control.ini key (the node test follows them into the saver).
+      const settings = await browser.evaluate('parseQuery("?roughness=7&image-duration=8&' +
+                                              'palette-duration=9&speed=10&effect=COURSE&shifted=no").settings');
+      assert.deepStrictEqual(settings, [['Roughness', 7], ['ImageDuration', 8], ['Duration', 9],
+                                        ['Speed', 10], ['Effect', 3], ['Shifted', 0]]);
+    });
+
+    await t.test('the canvas counts device pixels', async () => {
+      const metrics = (deviceScaleFactor) => browser.page('Emulation.setDeviceMetricsOverride',
+                                                          { ...viewport, deviceScaleFactor, mobile: false });
+      await metrics(2);
+      try {
+        assert.ok(await open('?seed=5'));
+        assert.deepStrictEqual(await browser.evaluate('[canvas.width, canvas.height]'), [1280, 960]);
+        assert.deepStrictEqual(await browser.evaluate('[canvas.clientWidth, canvas.clientHeight]'), [640, 480]);
+      } finally {
+        await metrics(1);
+      }
     });
 
     // What ends the saver, as the user does it; a short nudge stays within its slack.
