@@ -52,6 +52,13 @@ void ReadSettings()
     SaverSettings.Shifted = ReadSetting("Shifted", 1);
 }
 
+BOOL WriteSetting(const char* section, const char* key, std::int16_t value)
+{
+    char text[40];
+    wsprintf(text, "%u", value);
+    return WritePrivateProfileString(section, key, text, LoadedTexts.IniFile);
+}
+
 BOOL WriteAllSettings()
 {
     const SaverSettingsRecord& s = SaverSettings;

@@ -39,6 +39,10 @@ extern LoadedTextsRecord LoadedTexts;
 
 void LoadStrings();
 void ReadSettings();
+// Writes one setting as the decimal text of its unsigned 16-bit value.
+// FALSE when the write fails.
+BOOL WriteSetting(const char* section, const char* key, std::int16_t value);
+
 // Writes the seven stored fields of the record, each as the decimal text of
 // its unsigned 16-bit value, in the order Roughness, ImageDuration, Duration,
 // Speed, Effect, PWProtected, Shifted, in one replacement of the file: all of

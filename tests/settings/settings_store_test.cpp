@@ -105,6 +105,10 @@ TEST_F(SettingsStore, EachSettingIsWrittenAsItsUnsignedDecimalText)
                          "Speed=65535\nEffect=4\nPWProtected=0\nShifted=1\n");
     ReadSettings();
     EXPECT_EQ(SaverSettings.Speed, -1);
+    // One setting alone, as the web page writes them.
+    EXPECT_EQ(WriteSetting(LoadedTexts.SaverSection, "Effect", -2), TRUE);
+    EXPECT_EQ(GetPrivateProfileInt(LoadedTexts.SaverSection, "Effect", 0, "control.ini"), 65534u);
+    EXPECT_EQ(WriteSetting(LoadedTexts.SaverSection, "a=b", 1), FALSE);
 }
 
 // One replacement of the file gives the bytes that seven single writes would.
