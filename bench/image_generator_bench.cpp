@@ -1,5 +1,6 @@
 // Growing whole pictures the way the step scheduler does: one reset, then
-// SubdivideNext until the stack is empty.
+// steps of 512 passes until the picture is complete. A rectangle is a pass,
+// the dropped leaves included.
 #include "engine/image_generator.h"
 #include "engine/saver_random.h"
 #include "palette/palette_animator.h"
@@ -10,6 +11,27 @@
 #include <cstring>
 
 namespace {
+
+constexpr int passesPerStep = 512;
+
+std::int64_t GrowToTheEnd()
+{
+    std::int64_t passes = 0;
+    int made = passesPerStep;
+    while (made == passesPerStep) {
+        made = SubdivideUpTo(passesPerStep);
+        passes += made;
+    }
+    return passes;
+}
+
+void SetRectangleCounters(benchmark::State& state, std::int64_t rectangles)
+{
+    state.counters["rectangles"] =
+        static_cast<double>(rectangles) / static_cast<double>(state.iterations());
+    state.counters["ns_per_rect"] = benchmark::Counter(
+        static_cast<double>(rectangles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 BYTE& PointAt(std::int16_t x, std::int16_t y)
 {
@@ -46,19 +68,13 @@ void GrowPictures(benchmark::State& state)
     std::int64_t rectangles = 0;
     for (auto _ : state) {
         ResetPicture();
-        while (ImageGenerator.stackCount > 0) {
-            SubdivideNext();
-            ++rectangles;
-        }
+        rectangles += GrowToTheEnd();
         benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
     }
     if (MemoryAllocationCount() != allocationsBefore)
         state.SkipWithError("memory was allocated after the first picture");
 
-    const double pictures = static_cast<double>(state.iterations());
-    state.counters["rectangles"] = static_cast<double>(rectangles) / pictures;
-    state.counters["ns_per_rect"] = benchmark::Counter(
-        static_cast<double>(rectangles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetRectangleCounters(state, rectangles);
     FreeBuffers();
 }
 
@@ -89,17 +105,13 @@ void NewImageAndGrow(benchmark::State& state)
     std::int64_t rectangles = 0;
     for (auto _ : state) {
         NewImage(dc);
-        while (ImageGenerator.stackCount > 0) {
-            SubdivideNext();
-            ++rectangles;
-        }
+        rectangles += GrowToTheEnd();
         benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
     }
     if (MemoryAllocationCount() != allocationsBefore)
         state.SkipWithError("memory was allocated after the first picture");
 
-    state.counters["rectangles"] =
-        static_cast<double>(rectangles) / static_cast<double>(state.iterations());
+    SetRectangleCounters(state, rectangles);
     FreeBuffers();
     DestroyAnimator(ImageGenerator.paletteCtx);
     ImageGenerator.paletteCreated = 0;
@@ -108,5 +120,13 @@ void NewImageAndGrow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(GrowPictures)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
-BENCHMARK(NewImageAndGrow)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
+BENCHMARK(GrowPictures)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(NewImageAndGrow)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
