@@ -1,6 +1,7 @@
 // Growing whole pictures the way the step scheduler does: one reset, then
 // steps of 512 passes until the picture is complete. A rectangle is a pass,
 // the dropped leaves included.
+#include "bench/heap_allocations.h"
 #include "engine/image_generator.h"
 #include "engine/saver_random.h"
 #include "palette/palette_animator.h"
@@ -64,14 +65,15 @@ void GrowPictures(benchmark::State& state)
     }
     ImageGenerator.roughnessFactor = 2.5f;
 
-    const std::uint64_t allocationsBefore = MemoryAllocationCount();
+    const std::uint64_t blocksBefore = MemoryAllocationCount();
+    const std::uint64_t allocationsBefore = HeapAllocationCount();
     std::int64_t rectangles = 0;
     for (auto _ : state) {
         ResetPicture();
         rectangles += GrowToTheEnd();
         benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
     }
-    if (MemoryAllocationCount() != allocationsBefore)
+    if (MemoryAllocationCount() != blocksBefore || HeapAllocationCount() != allocationsBefore)
         state.SkipWithError("memory was allocated after the first picture");
 
     SetRectangleCounters(state, rectangles);
@@ -101,14 +103,15 @@ void NewImageAndGrow(benchmark::State& state)
         return;
     }
 
-    const std::uint64_t allocationsBefore = MemoryAllocationCount();
+    const std::uint64_t blocksBefore = MemoryAllocationCount();
+    const std::uint64_t allocationsBefore = HeapAllocationCount();
     std::int64_t rectangles = 0;
     for (auto _ : state) {
         NewImage(dc);
         rectangles += GrowToTheEnd();
         benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
     }
-    if (MemoryAllocationCount() != allocationsBefore)
+    if (MemoryAllocationCount() != blocksBefore || HeapAllocationCount() != allocationsBefore)
         state.SkipWithError("memory was allocated after the first picture");
 
     SetRectangleCounters(state, rectangles);

@@ -222,16 +222,24 @@ BOOL AllocateBuffers()
     return TRUE;
 }
 
+// A rectangle too small to subdivide is counted on top instead: popped, it
+// would only be dropped.
 void PushRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
 {
     assert(ImageGenerator.stackCount < rectStackCapacity);
-    ImageGenerator.rectStack[ImageGenerator.stackCount++] = GridRect{x1, y1, x2, y2};
-    ImageGenerator.leavesUnder[ImageGenerator.stackCount] = 0;
+    std::int16_t& count = ImageGenerator.stackCount;
+    if (IsLeaf(x1, y1, x2, y2)) {
+        ++ImageGenerator.leavesUnder[count];
+        return;
+    }
+    ImageGenerator.rectStack[count++] = GridRect{x1, y1, x2, y2};
+    ImageGenerator.leavesUnder[count] = 0;
 }
 
 // The growth's inner loop: row pointers and the roughness are worked out
 // once per rectangle, and each edge goes through DisplaceMidpoint above.
-// Leaves on top of the stack are the caller's to count (SubdivideUpTo).
+// No leaf is ever on the stack; the leaves counted on top of it are the
+// caller's to take (SubdivideUpTo).
 void SubdivideNext()
 {
     assert(ImageGenerator.stackCount > 0);
@@ -240,9 +248,6 @@ void SubdivideNext()
     const std::int16_t y1 = rect.y1;
     const std::int16_t x2 = rect.x2;
     const std::int16_t y2 = rect.y2;
-    // Only the first rectangle of a grid of one pixel gets here as a leaf.
-    if (IsLeaf(x1, y1, x2, y2))
-        return;
     const std::int16_t mx = Midpoint(x1, x2);
     const std::int16_t my = Midpoint(y1, y2);
 
