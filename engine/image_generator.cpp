@@ -48,8 +48,6 @@ BYTE StoredValue(double v)
 
 // One edge's midpoint, unless it holds a value already (then nothing is
 // drawn). The displacement is one double-precision chain, left to right.
-// It is worked out either way and kept only for an uncomputed midpoint:
-// a branch on the midpoint would be mispredicted too often.
 inline void DisplaceMidpoint(const BYTE* a, BYTE* midpoint, const BYTE* b, double dist,
                              double roughness, std::uint32_t& randomState)
 {
@@ -128,8 +126,8 @@ bool IsLeaf(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
 
 // The pushes of one rectangle's quarters. A quarter of at most 1 x 1 is not
 // pushed but counted, with the leaves before it, under the next quarter
-// pushed or on top. Every quarter is stored and counted alike, so nothing
-// branches on its size.
+// pushed or on top. Every quarter is stored and counted alike, so no
+// branch depends on its size.
 struct QuarterPushes {
     int count;  // entries on the stack
     int leaves; // leaves since the last entry pushed
