@@ -46,6 +46,7 @@ void ResetPicture()
     const std::int16_t height = SaverSettings.height;
     std::memset(ImageGenerator.pixels, 0, ImageGenerator.bufferSize);
     ImageGenerator.stackCount = 0;
+    ImageGenerator.leavesUnder[0] = 0;
     PushRect(0, 0, width, height);
     PointAt(0, 0) = static_cast<BYTE>(DrawSaverRandom() % 235);
     PointAt(width, 0) = static_cast<BYTE>(DrawSaverRandom() % 235);
