@@ -13,8 +13,10 @@
 #include "resources/resources.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -26,7 +28,15 @@ struct Snapshot {
     std::uint32_t atMs;
     std::unique_ptr<OutputFile> file;
     bool written = false;
+    int writeErrno = 0; // why it was not, when the system said
 };
+
+// "cannot write PATH", with the system's reason when there is one.
+std::string CannotWrite(const std::string& path, int savedErrno)
+{
+    std::string text = "cannot write " + path;
+    return savedErrno == 0 ? text : text + ": " + std::strerror(savedErrno);
+}
 
 // Hundredths of a second from the start, rounded, so that frame delays add
 // up to the recorded time without drift.
@@ -81,7 +91,7 @@ public:
             return false;
         for (Snapshot& snapshot : snapshots) {
             if (!snapshot.written) {
-                error = "cannot write " + snapshot.file->Path();
+                error = CannotWrite(snapshot.file->Path(), snapshot.writeErrno);
                 return false;
             }
             if (!snapshot.file->Commit(error))
@@ -121,9 +131,10 @@ private:
     bool OpenAnimation(std::string& error)
     {
         if (!IsVideo()) {
+            errno = 0;
             if (gif.Open(outFile->WritePath(), options.width, options.height))
                 return true;
-            error = "cannot write " + outFile->Path();
+            error = CannotWrite(outFile->Path(), errno);
             return false;
         }
         VideoFormat format = options.outFormat == AnimationFormat::Mp4 ? VideoFormat::Mp4 : VideoFormat::WebM;
@@ -135,11 +146,11 @@ private:
 
     bool CloseAnimation(std::string& error)
     {
+        errno = 0;
         if (IsVideo() ? video.Close() : gif.Close())
             return true;
-        error = "cannot write " + outFile->Path();
-        if (IsVideo())
-            error += ": " + video.Error();
+        error = IsVideo() ? "cannot write " + outFile->Path() + ": " + video.Error()
+                          : CannotWrite(outFile->Path(), errno);
         return false;
     }
 
@@ -177,8 +188,10 @@ private:
         };
         for (; nextSnapshot < snapshots.size() && snapshots[nextSnapshot].atMs <= nowMs; ++nextSnapshot) {
             Snapshot& snapshot = snapshots[nextSnapshot];
+            errno = 0;
             snapshot.written =
                 WritePng(composeScreen(), TheSystemPalette(), snapshot.file->WritePath());
+            snapshot.writeErrno = snapshot.written ? 0 : errno;
         }
         if (WantsFrames() && FrameTime(nextFrame) <= nowMs && FrameTime(nextFrame) < options.durationMs) {
             AddFrame(composeScreen());

@@ -32,11 +32,17 @@ std::string NameOf(const std::string& path)
 }
 
 // The end of the chain of symlinks that starts at `path`: the file that exists
-// there, or the name that a dangling link points at.
-bool FollowLinks(const std::string& path, std::string& target, std::string& reason)
+// there, or the name that a dangling link points at. `magic` tells of a link
+// into /proc (/dev/stdout, /dev/fd/N): it names an open file, not a path.
+bool FollowLinks(const std::string& path, std::string& target, bool& magic, std::string& reason)
 {
     target = path;
+    magic = false;
     for (int hop = 0; hop < mostLinksFollowed; ++hop) {
+        if (target.rfind("/proc/", 0) == 0) {
+            magic = true;
+            return true;
+        }
         struct stat info {};
         if (lstat(target.c_str(), &info) != 0) {
             if (errno == ENOENT)
@@ -99,34 +105,31 @@ bool OutputFile::Resolve(const std::string& given, bool streamable, std::string&
         error = "cannot write " + path + ": " + reason;
         return false;
     };
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return fail("it is a directory");
-        if (!S_ISREG(info.st_mode)) {
-            if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))
-                return fail("it is not a regular file, a character device or a FIFO");
-            if (!streamable)
-                return fail("this format is finished by going back over the file, so it needs a "
-                            "regular file");
-            direct = true;
-            target = path;
-            identity = InodeKey(info);
-            return true;
-        }
-        identity = InodeKey(info);
-    } else if (errno != ENOENT) {
-        return fail(std::strerror(errno));
-    }
     std::string reason;
-    if (!FollowLinks(path, target, reason))
+    bool magic = false;
+    if (!FollowLinks(path, target, magic, reason))
         return fail(reason);
-    if (identity.empty()) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT || magic)
+            return fail(std::strerror(errno));
         // A new file: its directory and its name tell it apart.
         if (stat(DirectoryOf(target).c_str(), &info) != 0)
             return fail(std::strerror(errno));
         identity = InodeKey(info) + "/" + NameOf(target);
+        return true;
     }
+    identity = InodeKey(info);
+    if (S_ISDIR(info.st_mode))
+        return fail("it is a directory");
+    if (S_ISREG(info.st_mode) && !magic)
+        return true;
+    if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))
+        return fail("it is not a regular file, a character device or a FIFO");
+    if (!streamable)
+        return fail("this format is finished by going back over the file, so it needs a regular "
+                    "file named by its path");
+    direct = true;
     return true;
 }
 

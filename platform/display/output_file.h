@@ -14,9 +14,10 @@ public:
     ~OutputFile(); // a temporary file that was not committed is removed
 
     // Finds where `path` leads. A symlink is followed to its target, which gets
-    // the file. A character device or FIFO is written straight into when the
-    // output can be written as a stream (`streamable`), else refused; any other
-    // file that is not a regular one is refused. False with the reason in `error`.
+    // the file. A character device, a FIFO or an open file named through /proc
+    // (/dev/stdout) is written straight into when the output can be written as
+    // a stream (`streamable`), else refused; any other file that is not a
+    // regular one is refused. False with the reason in `error`.
     bool Resolve(const std::string& path, bool streamable, std::string& error);
     // Names the file that the output lands in, so that two outputs can be told
     // apart whatever their paths: the same key is the same file.
@@ -36,7 +37,7 @@ private:
     std::string target;     // the file that is replaced: the end of the symlinks
     std::string identity;
     std::string temporary;  // empty when written straight into
-    bool direct = false;    // a device or FIFO
+    bool direct = false;    // written straight into
     int lockFd = -1;        // held on the temporary file while this run owns it
 };
 
