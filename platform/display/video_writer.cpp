@@ -35,7 +35,7 @@ constexpr FormatChoice formatChoices[] = {
     {"mp4", "libx264", "preset=superfast:crf=28", "movflags=+faststart", "6"},
     // Quality-driven VP9 (no bit rate), rows of tiles in parallel, no lag so
     // that frames leave the encoder as they come.
-    {"webm", "libvpx-vp9", "deadline=realtime:cpu-used=8:crf=40:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
+    {"webm", "libvpx-vp9", "deadline=realtime:cpu-used=8:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
      "", nullptr},
 };
 
