@@ -2,12 +2,7 @@
 
 #include "platform/display/yuv420.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavcodec/bsf.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
+#include "platform/display/ffmpeg_library.h"
 
 #include <algorithm>
 
@@ -39,21 +34,21 @@ constexpr FormatChoice formatChoices[] = {
      "", nullptr},
 };
 
-std::string AvError(int code)
+std::string AvError(const FfmpegLibrary* av, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av->av_strerror(code, text, sizeof text);
     return text;
 }
 
 // Sets the options in "key=value:key=value" form; false when one is unknown.
-bool ApplyOptions(void* target, const char* options)
+bool ApplyOptions(const FfmpegLibrary* av, void* target, const char* options)
 {
     AVDictionary* dictionary = nullptr;
-    bool applied = av_dict_parse_string(&dictionary, options, "=", ":", 0) >= 0
-                   && av_opt_set_dict2(target, &dictionary, AV_OPT_SEARCH_CHILDREN) >= 0
-                   && av_dict_count(dictionary) == 0;
-    av_dict_free(&dictionary);
+    bool applied = av->av_dict_parse_string(&dictionary, options, "=", ":", 0) >= 0
+                   && av->av_opt_set_dict2(target, &dictionary, AV_OPT_SEARCH_CHILDREN) >= 0
+                   && av->av_dict_count(dictionary) == 0;
+    av->av_dict_free(&dictionary);
     return applied;
 }
 
@@ -84,20 +79,23 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     width = frameWidth;
     height = frameHeight;
     nextTimestamp = 0;
-    av_log_set_level(AV_LOG_ERROR); // the libraries' chatter stays out of the program's output
+    av = LoadFfmpeg(error);
+    if (av == nullptr)
+        return Fail(error);
+    av->av_log_set_level(AV_LOG_ERROR); // the libraries' chatter stays out of the program's output
     const FormatChoice& choice = formatChoices[static_cast<int>(format)];
     std::string url = std::string("file:") + path; // a colon in the name names no protocol
-    if (avformat_alloc_output_context2(&container, nullptr, choice.container, url.c_str()) < 0)
+    if (av->avformat_alloc_output_context2(&container, nullptr, choice.container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice.container);
     if (OpenEncoder(format, fps) && OpenStripFilter(format) && OpenFile(url.c_str(), format)) {
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
-        filtered = av_packet_alloc();
+        frame = av->av_frame_alloc();
+        packet = av->av_packet_alloc();
+        filtered = av->av_packet_alloc();
         if (frame && packet && filtered) {
             frame->format = AV_PIX_FMT_YUV420P;
             frame->width = EvenSide(width);
             frame->height = EvenSide(height);
-            if (av_frame_get_buffer(frame, 0) >= 0)
+            if (av->av_frame_get_buffer(frame, 0) >= 0)
                 return true;
         }
         Fail("out of memory");
@@ -109,10 +107,10 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
 bool VideoWriter::OpenEncoder(VideoFormat format, std::uint32_t fps)
 {
     const FormatChoice& choice = formatChoices[static_cast<int>(format)];
-    const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
+    const AVCodec* codec = av->avcodec_find_encoder_by_name(choice.encoder);
     if (codec == nullptr)
         return Fail(std::string("this FFmpeg has no ") + choice.encoder + " encoder");
-    encoder = avcodec_alloc_context3(codec);
+    encoder = av->avcodec_alloc_context3(codec);
     if (encoder == nullptr)
         return Fail("out of memory");
     encoder->width = EvenSide(width);
@@ -127,12 +125,12 @@ bool VideoWriter::OpenEncoder(VideoFormat format, std::uint32_t fps)
     encoder->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (!ApplyOptions(encoder, choice.encoderOptions))
+    if (!ApplyOptions(av, encoder, choice.encoderOptions))
         return Fail(std::string("the ") + choice.encoder + " encoder refuses its settings");
-    if (int code = avcodec_open2(encoder, codec, nullptr); code < 0)
-        return Fail(std::string("cannot start the ") + choice.encoder + " encoder: " + AvError(code));
-    stream = avformat_new_stream(container, nullptr);
-    if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
+    if (int code = av->avcodec_open2(encoder, codec, nullptr); code < 0)
+        return Fail(std::string("cannot start the ") + choice.encoder + " encoder: " + AvError(av, code));
+    stream = av->avformat_new_stream(container, nullptr);
+    if (stream == nullptr || av->avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
         return Fail("out of memory");
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
@@ -144,13 +142,13 @@ bool VideoWriter::OpenStripFilter(VideoFormat format)
     const char* units = formatChoices[static_cast<int>(format)].strippedUnits;
     if (units == nullptr)
         return true;
-    const AVBitStreamFilter* kind = av_bsf_get_by_name("filter_units");
-    if (kind == nullptr || av_bsf_alloc(kind, &stripFilter) < 0
-        || av_opt_set(stripFilter->priv_data, "remove_types", units, 0) < 0
-        || avcodec_parameters_copy(stripFilter->par_in, stream->codecpar) < 0)
+    const AVBitStreamFilter* kind = av->av_bsf_get_by_name("filter_units");
+    if (kind == nullptr || av->av_bsf_alloc(kind, &stripFilter) < 0
+        || av->av_opt_set(stripFilter->priv_data, "remove_types", units, 0) < 0
+        || av->avcodec_parameters_copy(stripFilter->par_in, stream->codecpar) < 0)
         return Fail("this FFmpeg cannot filter the stream's units");
     stripFilter->time_base_in = encoder->time_base;
-    if (av_bsf_init(stripFilter) < 0 || avcodec_parameters_copy(stream->codecpar, stripFilter->par_out) < 0)
+    if (av->av_bsf_init(stripFilter) < 0 || av->avcodec_parameters_copy(stream->codecpar, stripFilter->par_out) < 0)
         return Fail("this FFmpeg cannot filter the stream's units");
     return true;
 }
@@ -160,15 +158,15 @@ bool VideoWriter::OpenFile(const char* url, VideoFormat format)
     const FormatChoice& choice = formatChoices[static_cast<int>(format)];
     // No version, creation time or random identifier goes into the file.
     container->flags |= AVFMT_FLAG_BITEXACT;
-    if (int code = avio_open(&container->pb, url, AVIO_FLAG_WRITE); code < 0)
-        return Fail(AvError(code));
+    if (int code = av->avio_open(&container->pb, url, AVIO_FLAG_WRITE); code < 0)
+        return Fail(AvError(av, code));
     AVDictionary* options = nullptr;
-    av_dict_parse_string(&options, choice.containerOptions, "=", ":", 0);
-    int code = avformat_write_header(container, &options);
-    bool unknownOption = av_dict_count(options) != 0;
-    av_dict_free(&options);
+    av->av_dict_parse_string(&options, choice.containerOptions, "=", ":", 0);
+    int code = av->avformat_write_header(container, &options);
+    bool unknownOption = av->av_dict_count(options) != 0;
+    av->av_dict_free(&options);
     if (code < 0)
-        return Fail(AvError(code));
+        return Fail(AvError(av, code));
     headerWritten = true;
     if (unknownOption)
         return Fail(std::string("the ") + choice.container + " writer refuses its settings");
@@ -179,7 +177,7 @@ bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
 {
     if (container == nullptr || failed || surface.width != width || surface.height != height)
         return false;
-    if (av_frame_make_writable(frame) < 0)
+    if (av->av_frame_make_writable(frame) < 0)
         return Fail("out of memory");
     ConvertToYuv420(surface, palette,
                     {{frame->data[0], frame->data[1], frame->data[2]},
@@ -191,16 +189,16 @@ bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
 // Feeds the encoder a frame (null: the end) and writes what comes out.
 bool VideoWriter::Encode(const AVFrame* input)
 {
-    if (int code = avcodec_send_frame(encoder, input); code < 0)
-        return Fail("the encoder failed: " + AvError(code));
+    if (int code = av->avcodec_send_frame(encoder, input); code < 0)
+        return Fail("the encoder failed: " + AvError(av, code));
     for (;;) {
-        int code = avcodec_receive_packet(encoder, packet);
+        int code = av->avcodec_receive_packet(encoder, packet);
         if (code == AVERROR(EAGAIN))
             return true;
         if (code == AVERROR_EOF)
             return input != nullptr || Write(nullptr);
         if (code < 0)
-            return Fail("the encoder failed: " + AvError(code));
+            return Fail("the encoder failed: " + AvError(av, code));
         if (!Write(packet))
             return false;
     }
@@ -211,10 +209,10 @@ bool VideoWriter::Write(AVPacket* encoded)
 {
     if (stripFilter == nullptr)
         return encoded == nullptr || Mux(encoded);
-    if (av_bsf_send_packet(stripFilter, encoded) < 0)
+    if (av->av_bsf_send_packet(stripFilter, encoded) < 0)
         return Fail("the stream filter failed");
     for (;;) {
-        int code = av_bsf_receive_packet(stripFilter, filtered);
+        int code = av->av_bsf_receive_packet(stripFilter, filtered);
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
             return true;
         if (code < 0)
@@ -226,24 +224,24 @@ bool VideoWriter::Write(AVPacket* encoded)
 
 bool VideoWriter::Mux(AVPacket* encoded)
 {
-    av_packet_rescale_ts(encoded, encoder->time_base, stream->time_base);
+    av->av_packet_rescale_ts(encoded, encoder->time_base, stream->time_base);
     encoded->stream_index = stream->index;
-    if (int code = av_interleaved_write_frame(container, encoded); code < 0)
-        return Fail(AvError(code));
+    if (int code = av->av_interleaved_write_frame(container, encoded); code < 0)
+        return Fail(AvError(av, code));
     return true;
 }
 
 bool VideoWriter::Close()
 {
     if (container == nullptr)
-        return false;
+        return false; // never opened, or Open failed and released what it had
     if (headerWritten && !failed && Encode(nullptr)) {
-        if (int code = av_write_trailer(container); code < 0)
-            Fail(AvError(code));
+        if (int code = av->av_write_trailer(container); code < 0)
+            Fail(AvError(av, code));
     }
     if (container->pb != nullptr && container->pb->error < 0)
-        Fail(AvError(container->pb->error));
-    if (container->pb != nullptr && avio_closep(&container->pb) < 0)
+        Fail(AvError(av, container->pb->error));
+    if (container->pb != nullptr && av->avio_closep(&container->pb) < 0)
         Fail("the file cannot be closed");
     Release();
     return !failed;
@@ -252,14 +250,14 @@ bool VideoWriter::Close()
 void VideoWriter::Release()
 {
     if (container != nullptr)
-        avio_closep(&container->pb);
-    avformat_free_context(container);
+        av->avio_closep(&container->pb);
+    av->avformat_free_context(container);
     container = nullptr;
     stream = nullptr;
-    avcodec_free_context(&encoder);
-    av_bsf_free(&stripFilter);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    av_packet_free(&filtered);
+    av->avcodec_free_context(&encoder);
+    av->av_bsf_free(&stripFilter);
+    av->av_frame_free(&frame);
+    av->av_packet_free(&packet);
+    av->av_packet_free(&filtered);
     headerWritten = false;
 }

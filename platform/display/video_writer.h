@@ -14,6 +14,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
+struct FfmpegLibrary;
 
 enum class VideoFormat { Mp4, WebM };
 
@@ -46,6 +47,7 @@ private:
     bool Mux(AVPacket* encoded);
     void Release();
 
+    const FfmpegLibrary* av = nullptr; // loaded at the first Open
     AVFormatContext* container = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
