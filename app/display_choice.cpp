@@ -118,8 +118,8 @@ void WarnWhenThePasswordCannotLock(HINSTANCE instance, const char* commandLine)
 {
     if (!SdlOnWayland() || !IsSaverSwitch(commandLine) || !PasswordProtected(instance))
         return;
-    std::fputs("nimbrel: on Wayland the password is not a lock: other programs and the "
-               "compositor's shortcuts stay reachable; lock with the compositor's locker "
-               "(swaylock or the like)\n",
+    std::fputs("nimbrel: on Wayland the password is not a lock: the compositor keeps the "
+               "keyboard (its shortcuts can stay reachable) and other programs can come up over "
+               "the saver; lock with the compositor's locker (swaylock or the like)\n",
                stderr);
 }
