@@ -1,12 +1,12 @@
 #include "app/display_choice.h"
 
+#include "host/saver_host.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless.h"
 #include "platform/display/sdl_display.h"
 #include "platform/display/sdl_wayland.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/module.h"
-#include "platform/kernel/text.h"
 #include "resources/resources.h"
 
 #include <cstdio>
@@ -23,12 +23,6 @@ namespace {
 bool IsSet(const char* value)
 {
     return value != nullptr && value[0] != '\0';
-}
-
-bool IsSaverSwitch(const char* commandLine)
-{
-    return lstrcmpi(commandLine, "/s") == 0 || lstrcmpi(commandLine, "-s") == 0 ||
-           lstrcmpi(commandLine, "s") == 0;
 }
 
 bool PasswordProtected(HINSTANCE instance)
@@ -116,7 +110,7 @@ bool SetUpDisplay(std::string& error)
 
 void WarnWhenThePasswordCannotLock(HINSTANCE instance, const char* commandLine)
 {
-    if (!SdlOnWayland() || !IsSaverSwitch(commandLine) || !PasswordProtected(instance))
+    if (!SdlOnWayland() || !IsSaverCommandLine(commandLine) || !PasswordProtected(instance))
         return;
     std::fputs("nimbrel: on Wayland the password is not a lock: the compositor keeps the "
                "keyboard (its shortcuts can stay reachable) and other programs can come up over "
