@@ -247,6 +247,10 @@ public:
             {"XDG_RUNTIME_DIR", RuntimeDirectory()},
             {"WAYLAND_DISPLAY", socketName_},
             {"NIMBREL_HOME", Home() + "/nimbrel"},
+            // A sanitizer build still checks memory use; the leak report at
+            // the end would list what the GL driver and SDL's Wayland code
+            // leave behind, which the saver's own tests elsewhere cover.
+            {"ASAN_OPTIONS", "detect_leaks=0"},
         };
         for (const auto& [name, value] : extra)
             environment[name] = value;
