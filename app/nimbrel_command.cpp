@@ -22,7 +22,7 @@ constexpr const char* usage =
     "  /c, -c, c   open the setup dialog over the active window\n"
     "  otherwise   open the setup dialog on its own\n"
     "Settings live in control.ini in $NIMBREL_HOME, else $XDG_CONFIG_HOME/nimbrel,\n"
-    "else ~/.config/nimbrel. NIMBREL_DISPLAY=headless|sdl chooses the display.\n";
+    "else ~/.config/nimbrel.\n";
 
 void PrintVersion()
 {
@@ -68,6 +68,7 @@ int RunSaverModule(const std::vector<std::string>& arguments)
     // Another running copy shows as a previous instance, as the system
     // once told a module that was already loaded.
     HINSTANCE previousInstance = TakeInstanceLock() == InstanceLock::HeldElsewhere ? instance : 0;
+    WarnWhenThePasswordCannotLock(instance, commandLine.c_str());
     return NimbrelMain(instance, previousInstance, commandLine.c_str(), SW_SHOWNORMAL);
 }
 
@@ -100,6 +101,7 @@ int RunNimbrel(const std::vector<std::string>& arguments)
     if (!arguments.empty()) {
         if (arguments[0] == "--help") {
             std::fputs(usage, stdout);
+            std::fputs(displayUsage, stdout);
             return 0;
         }
         if (arguments[0] == "--version") {

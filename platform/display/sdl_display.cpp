@@ -2,6 +2,7 @@
 
 #include "platform/display/sdl_events.h"
 #include "platform/display/sdl_present.h"
+#include "platform/display/sdl_wayland.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -90,6 +91,8 @@ public:
             OpenFullscreenViews(window, info);
         else
             OpenOwnWindow(window, info);
+        if (!window.views.empty())
+            WatchWaylandConnection(window.views.front().window);
         windows_.push_back(std::move(window));
     }
 
@@ -176,7 +179,9 @@ public:
             if (ClockIsVirtual())
                 remaining = 0;
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0) {
+            bool got = SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0;
+            EndIfCompositorGone();
+            if (got) {
                 HandleEvents(event);
                 return;
             }
@@ -347,6 +352,11 @@ private:
 
 } // namespace
 
+void ChooseSdlVideoDriver(const char* driver)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+}
+
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options, std::string& error)
 {
     // Our windows must not keep the desktop's own screen saver from starting.
@@ -362,7 +372,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // memory: the headless display does that better.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        error = std::string("no display: SDL found only its \"") + driver + "\" video driver";
+        error = std::string("SDL found only its \"") + driver + "\" video driver";
         SDL_Quit();
         return nullptr;
     }
