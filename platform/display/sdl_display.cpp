@@ -288,6 +288,7 @@ private:
                     SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
             if (view == nullptr)
                 continue;
+            KeepOffDirectScanOut(view);
             POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
                        ToInt16(bounds.y - desktop_.y - info.rect.top)};
             window.views.push_back(View{view, part, false});
@@ -335,8 +336,10 @@ private:
 
     void DestroyViews(DisplayWindow& window)
     {
-        for (View& view : window.views)
+        for (View& view : window.views) {
+            ReleaseDirectScanOutBlock(view.window);
             SDL_DestroyWindow(view.window);
+        }
         window.views.clear();
     }
 

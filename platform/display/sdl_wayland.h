@@ -1,5 +1,6 @@
 // What the SDL display does only on a Wayland compositor: it watches the
-// connection, since SDL reports a compositor that went away only as a quit.
+// connection, since SDL reports a compositor that went away only as a quit,
+// and keeps the fullscreen views off the compositor's direct scan-out.
 #pragma once
 
 #include <SDL.h>
@@ -14,3 +15,14 @@ void WatchWaylandConnection(SDL_Window* window);
 // ends at once with 2. Nothing more may touch the dead connection; the
 // lock of nimbrel.lock goes with the process.
 void EndIfCompositorGone();
+
+// Puts a transparent pixel, in a surface of its own, over the corner of the
+// fullscreen `window`, so the compositor draws the window with the rest of
+// the output instead of handing its buffer to the output (direct scan-out).
+// sway 1.7 does that for one output at a time and, with a fullscreen window
+// on each of two outputs, then and again leaves one showing an old frame, a
+// black screen or the desktop. Does nothing off Wayland.
+void KeepOffDirectScanOut(SDL_Window* window);
+
+// Takes the pixel away; before `window` is destroyed.
+void ReleaseDirectScanOutBlock(SDL_Window* window);
