@@ -288,7 +288,7 @@ private:
                     SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
             if (view == nullptr)
                 continue;
-            KeepOffDirectScanOut(view);
+            BlockDirectScanOut(view);
             POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
                        ToInt16(bounds.y - desktop_.y - info.rect.top)};
             window.views.push_back(View{view, part, false});
@@ -337,7 +337,7 @@ private:
     void DestroyViews(DisplayWindow& window)
     {
         for (View& view : window.views) {
-            ReleaseDirectScanOutBlock(view.window);
+            UnblockDirectScanOut(view.window);
             SDL_DestroyWindow(view.window);
         }
         window.views.clear();

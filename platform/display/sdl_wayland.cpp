@@ -24,9 +24,8 @@ struct PixelOverView {
 
 struct WaylandRecord {
     wl_display* connection = nullptr;
-    // The compositor's globals that the pixels need, bound once on a queue
-    // of our own so that SDL's dispatching never sees their events.
-    bool globalsBound = false;
+    // The compositor's globals that the pixels need, bound on a queue of
+    // our own so that SDL's dispatching never sees their events.
     wl_event_queue* queue = nullptr;
     wl_compositor* compositor = nullptr;
     wl_subcompositor* subcompositor = nullptr;
@@ -76,11 +75,12 @@ wl_buffer* MakeClearPixel()
     return buffer;
 }
 
+void ReleaseGlobals();
+
 bool BindGlobals(wl_display* connection)
 {
-    if (wayland.globalsBound)
-        return wayland.clearPixel != nullptr;
-    wayland.globalsBound = true;
+    if (wayland.clearPixel != nullptr)
+        return true;
     wayland.queue = wl_display_create_queue(connection);
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), wayland.queue);
@@ -91,7 +91,28 @@ bool BindGlobals(wl_display* connection)
     wl_registry_destroy(registry);
     if (wayland.compositor != nullptr && wayland.subcompositor != nullptr && wayland.shm != nullptr)
         wayland.clearPixel = MakeClearPixel();
+    if (wayland.clearPixel == nullptr)
+        ReleaseGlobals();
     return wayland.clearPixel != nullptr;
+}
+
+void ReleaseGlobals()
+{
+    if (wayland.clearPixel != nullptr)
+        wl_buffer_destroy(wayland.clearPixel);
+    if (wayland.shm != nullptr)
+        wl_shm_destroy(wayland.shm);
+    if (wayland.subcompositor != nullptr)
+        wl_subcompositor_destroy(wayland.subcompositor);
+    if (wayland.compositor != nullptr)
+        wl_compositor_destroy(wayland.compositor);
+    if (wayland.queue != nullptr)
+        wl_event_queue_destroy(wayland.queue);
+    wayland.clearPixel = nullptr;
+    wayland.shm = nullptr;
+    wayland.subcompositor = nullptr;
+    wayland.compositor = nullptr;
+    wayland.queue = nullptr;
 }
 
 } // namespace
@@ -121,7 +142,7 @@ void EndIfCompositorGone()
     _exit(compositorGoneExitCode);
 }
 
-void KeepOffDirectScanOut(SDL_Window* window)
+void BlockDirectScanOut(SDL_Window* window)
 {
     if (window == nullptr || !SdlOnWayland())
         return;
@@ -143,7 +164,7 @@ void KeepOffDirectScanOut(SDL_Window* window)
     wayland.pixels.push_back(PixelOverView{window, surface, subsurface});
 }
 
-void ReleaseDirectScanOutBlock(SDL_Window* window)
+void UnblockDirectScanOut(SDL_Window* window)
 {
     for (auto pixel = wayland.pixels.begin(); pixel != wayland.pixels.end(); ++pixel) {
         if (pixel->window != window)
@@ -151,6 +172,8 @@ void ReleaseDirectScanOutBlock(SDL_Window* window)
         wl_subsurface_destroy(pixel->subsurface);
         wl_surface_destroy(pixel->surface);
         wayland.pixels.erase(pixel);
+        if (wayland.pixels.empty())
+            ReleaseGlobals();
         return;
     }
 }

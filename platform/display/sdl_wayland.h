@@ -19,10 +19,12 @@ void EndIfCompositorGone();
 // Puts a transparent pixel, in a surface of its own, over the corner of the
 // fullscreen `window`, so the compositor draws the window with the rest of
 // the output instead of handing its buffer to the output (direct scan-out).
-// sway 1.7 does that for one output at a time and, with a fullscreen window
-// on each of two outputs, then and again leaves one showing an old frame, a
-// black screen or the desktop. Does nothing off Wayland.
-void KeepOffDirectScanOut(SDL_Window* window);
+// sway 1.7 keeps one record of that for all its outputs and, with a
+// fullscreen window on each of two outputs, most times leaves one of them
+// showing an old frame, a black screen or the desktop. Does nothing off
+// Wayland.
+void BlockDirectScanOut(SDL_Window* window);
 
-// Takes the pixel away; before `window` is destroyed.
-void ReleaseDirectScanOutBlock(SDL_Window* window);
+// Takes the pixel away, before `window` is destroyed; with the last one the
+// globals that the pixels used go too.
+void UnblockDirectScanOut(SDL_Window* window);

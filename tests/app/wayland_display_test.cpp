@@ -66,6 +66,29 @@ protected:
         return std::nullopt;
     }
 
+    // Waits until every output shows something else than in `shot` and gives
+    // that screenshot: an output that still shows the saver's frames changes
+    // as the palette flows, one left on an old frame does not.
+    std::optional<SwayScreenshot> WaitForEveryOutputToChange(const SwayScreenshot& shot,
+                                                             std::chrono::seconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        std::vector<bool> changed(swayOutputs, false);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<SwayScreenshot> later = session_->Screenshot();
+            if (!later)
+                return std::nullopt;
+            for (int output = 0; output < swayOutputs; ++output) {
+                if (!later->SameOnOutput(shot, output))
+                    changed[output] = true;
+            }
+            if (std::find(changed.begin(), changed.end(), false) == changed.end())
+                return later;
+            std::this_thread::sleep_for(300ms);
+        }
+        return std::nullopt;
+    }
+
     bool WaitForTheDesktop(std::chrono::seconds limit)
     {
         auto deadline = std::chrono::steady_clock::now() + limit;
@@ -91,9 +114,11 @@ protected:
     std::string nimbrelHome_;
 };
 
-// A start once left one output black or uncovered, so the check runs on
-// several starts. A key from a new virtual keyboard ends the saver; it is
-// sent again should the first one come before the saver sees the keyboard.
+// Most starts once left one output frozen on an old frame, black or
+// uncovered (the compositor's direct scan-out of a fullscreen view), so the
+// check runs on several starts. A key from a new virtual keyboard ends the
+// saver; it is sent again should the first one come before the saver sees
+// the keyboard.
 TEST_F(WaylandDisplayTest, EveryStartCoversBothOutputsAndAKeyEndsTheSaver)
 {
     for (int start = 1; start <= 4; ++start) {
@@ -102,8 +127,8 @@ TEST_F(WaylandDisplayTest, EveryStartCoversBothOutputsAndAKeyEndsTheSaver)
         std::optional<SwayScreenshot> shot = WaitForClouds(30s);
         ASSERT_TRUE(shot) << when << ": no cloud on both outputs\n" << saver->Output();
         ExpectBothOutputsCovered(*shot, when);
-        std::optional<SwayScreenshot> later = session_->Screenshot();
-        ASSERT_TRUE(later);
+        std::optional<SwayScreenshot> later = WaitForEveryOutputToChange(*shot, 10s);
+        ASSERT_TRUE(later) << when << ": an output stays on an old frame\n" << saver->Output();
         ExpectBothOutputsCovered(*later, when + ", a moment later");
 
         std::optional<int> exitCode;

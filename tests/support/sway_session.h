@@ -148,6 +148,16 @@ struct SwayScreenshot {
         }
         return count;
     }
+    bool SameOnOutput(const SwayScreenshot& other, int output) const
+    {
+        for (int y = 0; y < height; ++y) {
+            for (int x = output * swayOutputWidth; x < (output + 1) * swayOutputWidth; ++x) {
+                if (At(x, y) != other.At(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
     // A cloud: most of the output lit, in many colours.
     bool ShowsACloud(int output) const
     {
@@ -213,10 +223,7 @@ public:
         MakeOwnDirectory(RuntimeDirectory());
         MakeOwnDirectory(Home());
         WriteConfig();
-        // Direct scan-out stays off: sway 1.7 on its headless backend then and
-        // again leaves one of two fullscreen views showing an old frame (or
-        // nothing) for good, whatever the client commits.
-        sway_.emplace(std::vector<std::string>{"sway", "-D", "noscanout", "-c", root_ + "/sway.conf"},
+        sway_.emplace(std::vector<std::string>{"sway", "-c", root_ + "/sway.conf"},
                       Environment({{"WLR_BACKENDS", "headless"},
                                    {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
                                    {"WLR_LIBINPUT_NO_DEVICES", "1"},
