@@ -66,27 +66,23 @@ protected:
         return std::nullopt;
     }
 
-    // Waits until every output shows something else than in `shot` and gives
-    // that screenshot: an output that still shows the saver's frames changes
-    // as the palette flows, one left on an old frame does not.
-    std::optional<SwayScreenshot> WaitForEveryOutputToChange(const SwayScreenshot& shot,
-                                                             std::chrono::seconds limit)
+    // Each of several screenshots after `shot` shows both outputs covered
+    // and each changed since the one before: an output that shows the
+    // saver's frames changes as the palette flows, one left on an old
+    // frame does not.
+    void ExpectEveryOutputKeepsChanging(SwayScreenshot shot, const std::string& when)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        std::vector<bool> changed(swayOutputs, false);
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (int look = 1; look <= 5; ++look) {
+            std::this_thread::sleep_for(500ms);
             std::optional<SwayScreenshot> later = session_->Screenshot();
-            if (!later)
-                return std::nullopt;
-            for (int output = 0; output < swayOutputs; ++output) {
-                if (!later->SameOnOutput(shot, output))
-                    changed[output] = true;
-            }
-            if (std::find(changed.begin(), changed.end(), false) == changed.end())
-                return later;
-            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(later) << when;
+            std::string now = when + ", look " + std::to_string(look);
+            ExpectBothOutputsCovered(*later, now);
+            for (int output = 0; output < swayOutputs; ++output)
+                EXPECT_FALSE(later->SameOnOutput(shot, output)) << now << ": output " << output
+                                                                << " stays on an old frame";
+            shot = *later;
         }
-        return std::nullopt;
     }
 
     bool WaitForTheDesktop(std::chrono::seconds limit)
@@ -127,9 +123,7 @@ TEST_F(WaylandDisplayTest, EveryStartCoversBothOutputsAndAKeyEndsTheSaver)
         std::optional<SwayScreenshot> shot = WaitForClouds(30s);
         ASSERT_TRUE(shot) << when << ": no cloud on both outputs\n" << saver->Output();
         ExpectBothOutputsCovered(*shot, when);
-        std::optional<SwayScreenshot> later = WaitForEveryOutputToChange(*shot, 10s);
-        ASSERT_TRUE(later) << when << ": an output stays on an old frame\n" << saver->Output();
-        ExpectBothOutputsCovered(*later, when + ", a moment later");
+        ExpectEveryOutputKeepsChanging(*shot, when);
 
         std::optional<int> exitCode;
         for (int attempt = 0; attempt < 3 && !exitCode; ++attempt) {
