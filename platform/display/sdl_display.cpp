@@ -385,6 +385,8 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     // A closed window is an event for the window manager, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (options.hostWindow != 0 || options.hostRootWindow)
+        CatchHostedWindowErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -56,6 +56,15 @@ bool FindWindow(unsigned long& window, bool rootWindow, std::string& error)
 
 } // namespace
 
+void CatchHostedWindowErrors()
+{
+    // SDL chains its own handler to this one and puts it back when it quits,
+    // so errors that are still on their way when the window goes end here too.
+    XErrorHandler previous = XSetErrorHandler(HandleXError);
+    if (previous != HandleXError)
+        Hosted.previousHandler = previous;
+}
+
 SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& error)
 {
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
@@ -63,9 +72,6 @@ SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& e
                 SDL_GetCurrentVideoDriver() + "\"";
         return nullptr;
     }
-    XErrorHandler previous = XSetErrorHandler(HandleXError);
-    if (previous != HandleXError)
-        Hosted.previousHandler = previous;
     Hosted.window = 0;
     Hosted.gone = false;
     if (!FindWindow(window, rootWindow, error))

@@ -8,6 +8,10 @@
 
 #include <string>
 
+// Makes X errors about the handed-over window mean that it has gone. Call
+// before SDL's video starts, so that SDL keeps this handler to the end.
+void CatchHostedWindowErrors();
+
 // SDL's view of the X window `window`, or of the display's root window when
 // `rootWindow`. Null, with a reason in `error`, when the video driver is not
 // X11 or there is no such window. Call after SDL's video has started.
