@@ -17,10 +17,13 @@ HostedWindowRecord Hosted;
 
 // The host may destroy its window at any moment; what is sent to it after
 // that fails with an error about it, which only means that it has gone.
-// Every other error goes where it went before.
+// Once it has gone the saver only ends, and SDL may still be handling
+// events of the dead window (asking about its parent, which it no longer
+// has): no error after that is worth ending the process for. Every other
+// error goes where it went before.
 int HandleXError(Display* display, XErrorEvent* error)
 {
-    if (Hosted.window != 0 && error->resourceid == Hosted.window) {
+    if (Hosted.window != 0 && (error->resourceid == Hosted.window || Hosted.gone)) {
         Hosted.gone = true;
         return 0;
     }
