@@ -249,7 +249,10 @@ protected:
         userHome_ = home_.Root() + "/user";
         std::filesystem::create_directories(userHome_);
         const char* user = std::getenv("NIMBREL_TEST_USER");
-        if (user != nullptr && user[0] != '\0') {
+        bool named = user != nullptr && user[0] != '\0';
+        if (!named && geteuid() == 0)
+            GTEST_SKIP() << "the frameworks refuse root, and NIMBREL_TEST_USER names no other user";
+        if (named) {
             passwd* entry = getpwnam(user);
             ASSERT_NE(entry, nullptr) << "no user " << user;
             chmod(home_.Root().c_str(), 0711);
