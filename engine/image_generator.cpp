@@ -3,7 +3,6 @@
 #include "engine/saver_random.h"
 #include "settings/settings_store.h"
 
-#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +12,16 @@ ImageGeneratorRecord ImageGenerator{};
 namespace {
 
 constexpr std::int16_t paletteSize = 235;
-// 1/32767 and 0.05 as the single-precision values the arithmetic is built on.
-constexpr float drawScale = std::bit_cast<float>(0x38000100u);
+// 1/32767 and 0.05 as the single-precision values the arithmetic is built on,
+// written exactly (hex literals, bit pattern beside each).
+constexpr float drawScale = 0x1.0002p-15f; // 0x38000100
 constexpr double drawCentre = 0.5;
-constexpr float roughnessUnit = std::bit_cast<float>(0x3D4CCCCDu);
+constexpr float roughnessUnit = 0x1.99999ap-5f; // 0x3D4CCCCD
 constexpr std::int16_t randomRoughness = 100;
 constexpr std::int16_t negativeClamp = 5;
 constexpr std::int16_t highClamp = 230;
-constexpr float decayBase = std::bit_cast<float>(0x3F666666u);   // 0.9
-constexpr float decaySpread = std::bit_cast<float>(0x3DB851ECu); // 0.09
+constexpr float decayBase = 0x1.ccccccp-1f;   // 0x3F666666, 0.9
+constexpr float decaySpread = 0x1.70a3d8p-4f; // 0x3DB851EC, 0.09
 constexpr DWORD bitmapHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr char allocationFailure[] = "Could not allocate buffers";
 

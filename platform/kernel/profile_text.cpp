@@ -163,7 +163,11 @@ std::string WithEntry(std::string_view text, const std::vector<Line>& lines,
     if (!found) {
         if (!text.empty() && text.back() != '\n')
             result += lineEnd;
-        result += "[" + std::string(Trim(section)) + "]";
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap
+        // (-Wrestrict) in "[" + std::string(...).
+        result += '[';
+        result += Trim(section);
+        result += ']';
         result += lineEnd;
         return result += entryText + std::string(lineEnd);
     }

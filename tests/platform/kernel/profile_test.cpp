@@ -276,7 +276,7 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing)
     }
     for (char prefix : {'A', 'B'})
         for (int i = 0; i < keysEach; ++i) {
-            std::string key = std::string(1, prefix) + std::to_string(i);
+            std::string key = prefix + std::to_string(i);
             EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), -1, "control.ini"),
                       static_cast<UINT>(i)) << key;
         }
