@@ -147,12 +147,14 @@ bool ParseHostedOptions(const std::vector<std::string>& arguments, const char* x
 
 int RunHosted(const HostedWindowChoice& choice)
 {
+    // Before SDL starts, which then leaves these handlers alone: a framework
+    // may end its saver at any moment, even while it is still starting.
+    InstallHostedSignals();
     std::string error;
     if (!SetUpHostedDisplay(choice, error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
         return badUsageExitCode;
     }
-    InstallHostedSignals();
     HINSTANCE instance = RegisterModule(SaverModuleResources);
     // One copy per monitor is the rule here, so no copy is told of another.
     // No input reaches the saver: the framework ends it, and locks.
