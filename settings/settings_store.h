@@ -2,6 +2,8 @@
 // reading and writing through control.ini.
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -66,4 +68,16 @@ void LoadStrings();
 void ReadSettings();
 // The settings of the file alone: what the setup dialog shows and writes.
 void ReadStoredSettings();
-void WriteSetting(const char* section, const char* key, std::int16_t value);
+// Writes one setting as the decimal text of its unsigned 16-bit value.
+// FALSE when the write fails.
+BOOL WriteSetting(const char* section, const char* key, std::int16_t value);
+
+// Writes the seven stored fields of the record, each as the decimal text of
+// its unsigned 16-bit value, in the order Roughness, ImageDuration, Duration,
+// Speed, Effect, PWProtected, Shifted, in one replacement of the file: all of
+// them or, when the write fails, none. FALSE when it fails.
+BOOL WriteAllSettings();
+
+// Tells the user, in a message box over `owner`, that the last write of the
+// settings failed: the file's path and the system's reason.
+void ReportSaveFailure(HWND owner, const char* caption);
