@@ -32,8 +32,7 @@ constexpr const char* usage =
 
 constexpr const char* usageFiles =
     "Settings live in control.ini in $NIMBREL_HOME, else $XDG_CONFIG_HOME/nimbrel,\n"
-    "else ~/.config/nimbrel; the setup dialog shows and keeps them.\n"
-    "NIMBREL_DISPLAY=headless|sdl chooses the display.\n";
+    "else ~/.config/nimbrel; the setup dialog shows and keeps them.\n";
 
 void PrintUsage()
 {
@@ -41,6 +40,7 @@ void PrintUsage()
     std::fputs(hostedUsage, stdout);
     std::fputs(settingsUsage, stdout);
     std::fputs(usageFiles, stdout);
+    std::fputs(displayUsage, stdout);
 }
 
 void PrintVersion()
@@ -87,6 +87,7 @@ int RunSaverModule(const std::vector<std::string>& arguments)
     // Another running copy shows as a previous instance, as the system
     // once told a module that was already loaded.
     HINSTANCE previousInstance = TakeInstanceLock() == InstanceLock::HeldElsewhere ? instance : 0;
+    WarnWhenThePasswordCannotLock(instance, commandLine.c_str());
     return NimbrelMain(instance, previousInstance, commandLine.c_str(), SW_SHOWNORMAL);
 }
 

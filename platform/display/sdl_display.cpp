@@ -3,6 +3,7 @@
 #include "platform/display/sdl_events.h"
 #include "platform/display/sdl_hosted.h"
 #include "platform/display/sdl_present.h"
+#include "platform/display/sdl_wayland.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -96,6 +97,8 @@ public:
             OpenFullscreenViews(window, info);
         else
             OpenOwnWindow(window, info);
+        if (!window.views.empty())
+            WatchWaylandConnection(window.views.front().window);
         windows_.push_back(std::move(window));
     }
 
@@ -182,7 +185,9 @@ public:
             if (ClockIsVirtual())
                 remaining = 0;
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0) {
+            bool got = SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0;
+            EndIfCompositorGone();
+            if (got) {
                 HandleEvents(event);
                 return;
             }
@@ -378,6 +383,11 @@ private:
 
 } // namespace
 
+void ChooseSdlVideoDriver(const char* driver)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+}
+
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options, std::string& error)
 {
     // Our windows must not keep the desktop's own screen saver from starting.
@@ -395,7 +405,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // memory: the headless display does that better.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        error = std::string("no display: SDL found only its \"") + driver + "\" video driver";
+        error = std::string("SDL found only its \"") + driver + "\" video driver";
         SDL_Quit();
         return nullptr;
     }

@@ -17,6 +17,10 @@ struct SdlDisplayOptions {
     bool hostRootWindow = false;
 };
 
+// The SDL video driver ("x11", "wayland") that MakeSdlDisplay will ask for;
+// without a call, SDL chooses (SDL_VIDEODRIVER first).
+void ChooseSdlVideoDriver(const char* driver);
+
 // Starts SDL's video; null, with SDL's reason in `error`, when no display
 // can be reached.
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
