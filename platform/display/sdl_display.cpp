@@ -1,6 +1,7 @@
 #include "platform/display/sdl_display.h"
 
 #include "platform/display/sdl_events.h"
+#include "platform/display/sdl_hosted.h"
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_wayland.h"
 #include "platform/kernel/clock.h"
@@ -55,10 +56,10 @@ std::int16_t ToInt16(int value)
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(const SdlDisplayOptions& options)
-        : hostWindow_(options.hostWindow), desktop_(DesktopBounds())
+        : hosted_(options.hostWindow != 0 || options.hostRootWindow), desktop_(DesktopBounds())
     {
-        if (hostWindow_ != 0)
-            hostView_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
+        if (hosted_)
+            hostView_ = OpenHostedView(options.hostWindow, options.hostRootWindow, hostError_);
     }
 
     ~SdlDisplay() override
@@ -70,8 +71,13 @@ public:
         SDL_Quit();
     }
 
-    // False when a window was handed over and SDL cannot draw into it.
-    bool Usable() const { return hostWindow_ == 0 || hostView_ != nullptr; }
+    // False, with the reason, when a window was handed over and SDL cannot
+    // draw into it.
+    bool Usable(std::string& error) const
+    {
+        error = hostError_;
+        return !hosted_ || hostView_ != nullptr;
+    }
 
     POINT ScreenSize() override
     {
@@ -148,7 +154,7 @@ public:
     void Present(HWND handle, const Surface& pixels, const SystemPalette& palette) override
     {
         DisplayWindow* window = Find(handle);
-        if (window == nullptr)
+        if (window == nullptr || (hosted_ && HostedWindowGone()))
             return;
         if (!tableMade_ || tableVersion_ != palette.version) {
             table_ = MakeXrgbTable(palette);
@@ -169,7 +175,7 @@ public:
     void WaitForEvents(std::optional<DWORD> untilTick) override
     {
         for (;;) {
-            if (TakeCloseRequestFromSignal()) {
+            if (TakeCloseRequestFromSignal() || HostJustWentAway()) {
                 InputCloseRequest();
                 return;
             }
@@ -192,13 +198,13 @@ public:
 
     void SetCursorShape(HCURSOR cursor) override
     {
-        if (hostWindow_ == 0)
+        if (!hosted_)
             SDL_ShowCursor(cursor == 0 ? SDL_DISABLE : SDL_ENABLE);
     }
 
     void WarpCursor(POINT position) override
     {
-        if (hostWindow_ != 0)
+        if (hosted_)
             return;
         events_.CursorWarped(position);
         SDL_WarpMouseGlobal(desktop_.x + position.x, desktop_.y + position.y);
@@ -250,6 +256,8 @@ private:
     {
         SDL_Event event = first;
         do {
+            if (hosted_)
+                HandleHostedEvent(event);
             HandleWindowEvent(event);
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
         } while (SDL_PollEvent(&event) != 0);
@@ -269,6 +277,27 @@ private:
             found.window->presented = false; // a new window surface, still empty
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
             SDL_UpdateWindowSurface(found.view->window);
+    }
+
+    // The handed-over window sets the screen's size: when it changes, the
+    // saver's window follows it and the saver starts anew at the new size.
+    void HandleHostedEvent(const SDL_Event& event)
+    {
+        HostedWindowGone(event);
+        if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+            return;
+        Located found = Locate(event.window.windowID);
+        if (found.view != nullptr && found.view->hosted)
+            InputScreenResized(ToInt16(event.window.data1), ToInt16(event.window.data2));
+    }
+
+    // True once, when the handed-over window has gone.
+    bool HostJustWentAway()
+    {
+        if (!hosted_ || hostGoneSeen_ || !HostedWindowGone())
+            return false;
+        hostGoneSeen_ = true;
+        return true;
     }
 
     void OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
@@ -343,8 +372,10 @@ private:
         window.views.clear();
     }
 
-    unsigned long hostWindow_;
+    bool hosted_;
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
+    std::string hostError_;
+    bool hostGoneSeen_ = false;
     SDL_Rect desktop_;
     std::vector<DisplayWindow> windows_;
     XrgbTable table_{};
@@ -367,6 +398,8 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     // A closed window is an event for the window manager, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (options.hostWindow != 0 || options.hostRootWindow)
+        CatchHostedWindowErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -384,9 +417,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto display = std::make_unique<SdlDisplay>(options);
-    if (!display->Usable()) {
-        error = "the window to show the saver in cannot be used: " + std::string(SDL_GetError());
+    if (!display->Usable(error))
         return nullptr;
-    }
     return display;
 }

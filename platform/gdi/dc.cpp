@@ -93,6 +93,14 @@ void DestroyDeviceContext(HDC dc)
         deviceTable.slots[dc - 1] = DeviceSlot{};
 }
 
+void MoveDeviceContext(HDC dc, POINT origin, RECT clip)
+{
+    if (DeviceContext* device = DeviceOf(dc)) {
+        device->origin = origin;
+        device->clip = clip;
+    }
+}
+
 Surface* DeviceSurface(HDC dc)
 {
     DeviceContext* device = DeviceOf(dc);

@@ -15,6 +15,10 @@ enum class MouseButton { Left, Right, Middle };
 void InputMouseButton(MouseButton button, bool down);
 void InputDeactivateApp();   // another program took the activation
 void InputCloseRequest();    // SIGINT/SIGTERM or a closed real window
+// The screen changed size: the desktop and every top-level window that
+// covered the old screen are made to cover the new one (each resized window
+// repaints, as after any change of its size).
+void InputScreenResized(std::int16_t width, std::int16_t height);
 
 std::int16_t GetKeyState(WPARAM virtualKey); // high bit set while down
 std::int16_t GetAsyncKeyState(WPARAM virtualKey);

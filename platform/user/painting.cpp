@@ -23,6 +23,11 @@ void AddToUpdate(Window& record, const Box& area, bool erase)
     record.erasePending = record.erasePending || erase;
 }
 
+void Forget(std::vector<HDC>& contexts, HDC dc)
+{
+    contexts.erase(std::remove(contexts.begin(), contexts.end(), dc), contexts.end());
+}
+
 } // namespace
 
 bool FindWindowToPaint(HWND filter, HWND* out)
@@ -102,11 +107,27 @@ void ReleaseDeviceContextsOf(Window& window)
     for (HDC dc : window.deviceContexts)
         DestroyDeviceContext(dc);
     window.deviceContexts.clear();
+    window.clientContexts.clear();
+}
+
+void FollowClientAreas(HWND window)
+{
+    for (HWND each : TreeOf(window)) {
+        Window* record = WindowOf(each);
+        if (record == nullptr || record->clientContexts.empty())
+            continue;
+        Box clip = DrawableBoxInSurface(each, false);
+        for (HDC dc : record->clientContexts)
+            MoveDeviceContext(dc, ClientOriginInSurface(each), clip.Empty() ? RECT{} : RectOf(clip));
+    }
 }
 
 HDC GetDC(HWND window)
 {
-    return MakeWindowDC(window, false, nullptr);
+    HDC dc = MakeWindowDC(window, false, nullptr);
+    if (Window* record = WindowOf(window); dc != 0 && record != nullptr && window != WindowManager.desktop)
+        record->clientContexts.push_back(dc);
+    return dc;
 }
 
 HDC GetWindowDC(HWND window)
@@ -123,6 +144,7 @@ std::int16_t ReleaseDC(HWND window, HDC dc)
     if (found == record->deviceContexts.end())
         return 0;
     record->deviceContexts.erase(found);
+    Forget(record->clientContexts, dc);
     DestroyDeviceContext(dc);
     return 1;
 }

@@ -62,6 +62,7 @@ struct Window {
     RECT update{};
     bool frameActive = false;
     std::vector<HDC> deviceContexts; // handed out and not yet released
+    std::vector<HDC> clientContexts; // those of them from GetDC: they follow the client area
 
     // Top-level windows: own pixels, the size of the window rectangle.
     std::unique_ptr<Surface> surface;
@@ -143,6 +144,9 @@ void ValidateIfStillInvalid(HWND window);
 void InvalidateTree(HWND window, const Box* area, bool erase);
 HDC MakeWindowDC(HWND window, bool wholeWindow, const Box* clientClip);
 void ReleaseDeviceContextsOf(Window& window);
+// After a window moved or changed size: its GetDC contexts, and those of the
+// windows inside it, draw into its client area as it is now.
+void FollowClientAreas(HWND window);
 
 // Surfaces and presenting (surfaces.cpp).
 void OpenSurfaceFor(HWND window);
