@@ -223,6 +223,7 @@ public:
         MakeOwnDirectory(RuntimeDirectory());
         MakeOwnDirectory(Home());
         WriteConfig();
+        // sway as users run it, direct scan-out of fullscreen views on.
         sway_.emplace(std::vector<std::string>{"sway", "-c", root_ + "/sway.conf"},
                       Environment({{"WLR_BACKENDS", "headless"},
                                    {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
