@@ -2,6 +2,7 @@
 
 #include "platform/display/sdl_events.h"
 #include "platform/display/sdl_present.h"
+#include "platform/display/sdl_x11.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -66,6 +67,7 @@ public:
             DestroyViews(window);
         if (hostView_ != nullptr)
             SDL_DestroyWindow(hostView_);
+        StopX11Extras();
         SDL_Quit();
     }
 
@@ -81,6 +83,20 @@ public:
             return POINT{ToInt16(width), ToInt16(height)};
         }
         return POINT{ToInt16(desktop_.w), ToInt16(desktop_.h)};
+    }
+
+    // The saver's hot corner is read before its window is made, so the
+    // pointer's place counts from the start, not from its first move.
+    std::optional<POINT> CursorPosition() override
+    {
+        if (hostWindow_ != 0)
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        POINT position{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)};
+        events_.CursorWarped(position);
+        return position;
     }
 
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
@@ -132,6 +148,8 @@ public:
             return;
         if (found->fullscreen)
             HoldInput(*found, false);
+        if (held_ == handle)
+            held_ = 0;
         DestroyViews(*found);
         windows_.erase(found);
     }
@@ -167,9 +185,10 @@ public:
     {
         for (;;) {
             if (TakeCloseRequestFromSignal()) {
-                InputCloseRequest();
+                InputQuitRequest();
                 return;
             }
+            KeepHold();
             std::int32_t remaining = longestWaitMs;
             if (untilTick)
                 remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
@@ -249,12 +268,19 @@ private:
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
         } while (SDL_PollEvent(&event) != 0);
         events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
+        KeepHold();
     }
 
     // Exposure and size changes are the display's own business: the pixels
     // are shown again, and the window is never invalidated.
     void HandleWindowEvent(const SDL_Event& event)
     {
+        if (DisplayWindow* held = Find(held_)) {
+            for (View& view : held->views) {
+                if (IsXWindowCovered(event, view.window))
+                    SDL_RaiseWindow(view.window);
+            }
+        }
         if (event.type != SDL_WINDOWEVENT)
             return;
         Located found = Locate(event.window.windowID);
@@ -308,13 +334,43 @@ private:
     }
 
     // The saver holds the keyboard and the pointer and hides the cursor while
-    // it shows; the grab needs the input focus, which Focus gives it.
+    // it shows; SDL's grab needs the input focus, which Focus gives it.
     void HoldInput(DisplayWindow& window, bool hold)
     {
         if (window.views.empty() || window.views.front().hosted)
             return;
         SDL_ShowCursor(hold ? SDL_DISABLE : SDL_ENABLE);
         SDL_SetWindowGrab(window.views.front().window, hold ? SDL_TRUE : SDL_FALSE);
+        held_ = hold ? window.handle : 0;
+        if (!hold)
+            return;
+        for (View& view : window.views)
+            WatchXVisibility(view.window);
+        KeepHold();
+    }
+
+    // Nothing may reach the desktop while the saver shows: SDL lets the grab
+    // go when another window takes the focus, and the window manager may hide
+    // or cover the saver's windows. Each is undone at the next look.
+    void KeepHold()
+    {
+        DisplayWindow* window = Find(held_);
+        if (window == nullptr || window->views.empty())
+            return;
+        for (View& view : window->views) {
+            Uint32 flags = SDL_GetWindowFlags(view.window);
+            if ((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+                SDL_RestoreWindow(view.window);
+                SDL_ShowWindow(view.window);
+            }
+        }
+        SDL_Window* first = window->views.front().window;
+        if (SDL_GetGrabbedWindow() == first && SDL_GetKeyboardFocus() == first)
+            return;
+        // Our own grab holds the input at once; SDL's comes back with the focus.
+        GrabXInput(first);
+        SDL_RaiseWindow(first);
+        SDL_SetWindowInputFocus(first);
     }
 
     void Focus(DisplayWindow& window)
@@ -336,6 +392,7 @@ private:
     }
 
     unsigned long hostWindow_;
+    HWND held_ = 0; // the fullscreen window that holds the input, while shown
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
     SDL_Rect desktop_;
     std::vector<DisplayWindow> windows_;
@@ -352,6 +409,10 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // Our windows must not keep the desktop's own screen saver from starting.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    // The saver stays up whoever takes the focus, and the program's own
+    // signal handlers decide what SIGINT and SIGTERM do.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A closed window is an event for the window manager, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -370,6 +431,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // texture costs where GL is drawn in software (Xvfb, virtual machines).
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    StartX11Extras();
     auto display = std::make_unique<SdlDisplay>(options);
     if (!display->Usable()) {
         error = "the window to show the saver in cannot be used: " + std::string(SDL_GetError());

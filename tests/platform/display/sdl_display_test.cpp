@@ -287,23 +287,34 @@ TEST_F(SdlDisplayTest, AnotherProgramTakingTheFocusDeactivatesTheApplication)
     EXPECT_EQ(deactivations.back().wParam, FALSE);
 }
 
-TEST_F(SdlDisplayTest, AClosedWindowOrASignalAsksTheActiveWindowToClose)
+// A closed window is the system menu's Close for its window, which may
+// refuse it; a signal ends the message loop.
+TEST_F(SdlDisplayTest, AClosedWindowIsItsSystemCloseAndASignalEndsTheLoop)
 {
     HWND window = MakePopup(100, 60, 200, 120);
     ASSERT_TRUE(PumpUntil([&] { return Got(window, WM_PAINT); }));
     testLog.respond = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_CLOSE)
-            return 0; // stays open, so the next request can be seen
+        if (message == WM_SYSCOMMAND)
+            return 0; // refused, as the saver refuses it
         return std::nullopt;
     };
-    SDL_Event closed{};
-    closed.type = SDL_WINDOWEVENT;
-    closed.window.event = SDL_WINDOWEVENT_CLOSE;
-    closed.window.windowID = SDL_GetWindowID(OnlySdlWindow());
-    SDL_PushEvent(&closed);
-    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CLOSE).size() == 1; }));
+    for (Uint32 type : {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_QUIT}}) {
+        SDL_Event closed{};
+        closed.type = type;
+        closed.window.event = SDL_WINDOWEVENT_CLOSE;
+        closed.window.windowID = SDL_GetWindowID(OnlySdlWindow());
+        SDL_PushEvent(&closed);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_SYSCOMMAND).size() == 2; }));
+    EXPECT_EQ(Logged(window, WM_SYSCOMMAND)[0].wParam, SC_CLOSE);
+    EXPECT_EQ(Logged(window, WM_SYSCOMMAND)[1].wParam, SC_CLOSE);
+    EXPECT_TRUE(Logged(window, WM_CLOSE).empty());
+
     RequestCloseFromSignal();
-    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CLOSE).size() == 2; }));
+    MSG message{};
+    while (GetMessage(&message, 0, 0, 0))
+        DispatchMessage(&message);
+    EXPECT_TRUE(IsWindow(window));
 }
 
 // Another program hands over a window (its preview, a lock screen): the

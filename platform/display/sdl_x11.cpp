@@ -1,0 +1,115 @@
+#include "platform/display/sdl_x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+struct X11Record {
+    Display* geometry = nullptr; // our own connection, for RandR's questions
+    int randrEventBase = 0;
+};
+
+X11Record x11;
+
+constexpr int lostDisplayExitCode = 2;
+
+// Leaves at once: anything more would touch the dead connection.
+int EndOnLostConnection(Display* display)
+{
+    std::fprintf(stderr, "nimbrel: lost the connection to the X display %s\n",
+                 DisplayString(display));
+    _exit(lostDisplayExitCode);
+}
+
+bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
+        || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+
+void StartX11Extras()
+{
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
+        return;
+    XSetIOErrorHandler(EndOnLostConnection);
+    x11.geometry = XOpenDisplay(nullptr);
+    if (x11.geometry == nullptr)
+        return;
+    int errorBase = 0;
+    if (!XRRQueryExtension(x11.geometry, &x11.randrEventBase, &errorBase))
+        x11.randrEventBase = 0;
+}
+
+void StopX11Extras()
+{
+    if (x11.geometry != nullptr)
+        XCloseDisplay(x11.geometry);
+    x11 = X11Record{};
+}
+
+bool GrabXInput(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return false;
+    const unsigned int pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    bool keyboard = XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    bool pointer = XGrabPointer(display, xwindow, True, pointerEvents, GrabModeAsync,
+                                GrabModeAsync, xwindow, None, CurrentTime) == GrabSuccess;
+    return keyboard && pointer;
+}
+
+void WatchXVisibility(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, xwindow, &attributes);
+    XSelectInput(display, xwindow, attributes.your_event_mask | VisibilityChangeMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& xevent = event.syswm.msg->msg.x11.event;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    return xevent.type == VisibilityNotify && XWindowOf(window, display, xwindow)
+           && xevent.xvisibility.window == xwindow
+           && xevent.xvisibility.state != VisibilityUnobscured;
+}
+
+std::vector<SDL_Rect> XMonitors()
+{
+    std::vector<SDL_Rect> monitors;
+    if (x11.geometry == nullptr || x11.randrEventBase == 0)
+        return monitors;
+    int count = 0;
+    XRRMonitorInfo* found =
+        XRRGetMonitors(x11.geometry, DefaultRootWindow(x11.geometry), True, &count);
+    for (int i = 0; found != nullptr && i < count; ++i)
+        monitors.push_back(SDL_Rect{found[i].x, found[i].y, found[i].width, found[i].height});
+    if (found != nullptr)
+        XRRFreeMonitors(found);
+    return monitors;
+}
