@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A top-level window with a surface of its own on the display. Windows owned
 // by a fullscreen window are not among them: they are composited into their
@@ -30,6 +31,9 @@ public:
     // Where the pointer is; asked once, after the screen size. Nullopt: the
     // cursor stays where it was.
     virtual std::optional<POINT> CursorPosition() { return std::nullopt; }
+    // The monitors' rectangles in screen coordinates, the primary first;
+    // empty when the screen is one monitor.
+    virtual std::vector<RECT> Monitors() { return {}; }
 
     // A surface window is opened hidden, when its top-level window is made.
     virtual void OpenSurfaceWindow(const SurfaceWindowInfo& info) = 0;

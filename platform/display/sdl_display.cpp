@@ -1,6 +1,7 @@
 #include "platform/display/sdl_display.h"
 
 #include "platform/display/sdl_events.h"
+#include "platform/display/sdl_layout.h"
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_x11.h"
 #include "platform/kernel/clock.h"
@@ -25,27 +26,11 @@ struct View {
 struct DisplayWindow {
     HWND handle = 0;
     bool fullscreen = false;
+    RECT rect{}; // where its views were made, for a fullscreen window
     std::vector<View> views;
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
 };
-
-SDL_Rect DesktopBounds()
-{
-    SDL_Rect desktop{};
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0)
-            continue;
-        if (desktop.w == 0)
-            desktop = bounds;
-        else
-            SDL_UnionRect(&desktop, &bounds, &desktop);
-    }
-    desktop.w = std::min(desktop.w, 0x7FFF);
-    desktop.h = std::min(desktop.h, 0x7FFF);
-    return desktop;
-}
 
 std::int16_t ToInt16(int value)
 {
@@ -55,7 +40,7 @@ std::int16_t ToInt16(int value)
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(const SdlDisplayOptions& options)
-        : hostWindow_(options.hostWindow), desktop_(DesktopBounds())
+        : hostWindow_(options.hostWindow), layout_(CurrentMonitorLayout()), desktop_(layout_.desktop)
     {
         if (hostWindow_ != 0)
             hostView_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
@@ -99,9 +84,23 @@ public:
         return position;
     }
 
+    std::vector<RECT> Monitors() override
+    {
+        if (hostWindow_ != 0)
+            return {};
+        std::vector<RECT> monitors;
+        for (const SDL_Rect& monitor : layout_.monitors) {
+            int left = monitor.x - desktop_.x;
+            int top = monitor.y - desktop_.y;
+            monitors.push_back(RECT{ToInt16(left), ToInt16(top), ToInt16(left + monitor.w),
+                                    ToInt16(top + monitor.h)});
+        }
+        return monitors;
+    }
+
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
     {
-        DisplayWindow window{info.window, info.fullscreen, {}, false, 0};
+        DisplayWindow window{info.window, info.fullscreen, info.rect, {}, false, 0};
         if (info.fullscreen)
             OpenFullscreenViews(window, info);
         else
@@ -112,6 +111,8 @@ public:
     void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
     {
         DisplayWindow* window = Find(info.window);
+        if (window != nullptr && window->fullscreen && Moved(window->rect, info.rect))
+            RemakeFullscreenViews(*window, info);
         if (window == nullptr || window->fullscreen || window->views.empty())
             return;
         SDL_Window* view = window->views.front().window;
@@ -188,6 +189,8 @@ public:
                 InputQuitRequest();
                 return;
             }
+            if (TakeXScreenChange())
+                FollowMonitors();
             KeepHold();
             std::int32_t remaining = longestWaitMs;
             if (untilTick)
@@ -264,6 +267,8 @@ private:
     {
         SDL_Event event = first;
         do {
+            if (event.type == SDL_DISPLAYEVENT)
+                FollowMonitors();
             HandleWindowEvent(event);
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
         } while (SDL_PollEvent(&event) != 0);
@@ -292,6 +297,8 @@ private:
             SDL_UpdateWindowSurface(found.view->window);
     }
 
+    // One borderless window per monitor, fullscreen through SDL where SDL
+    // knows the monitor as a display of its own.
     void OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
     {
         if (hostView_ != nullptr) {
@@ -299,20 +306,54 @@ private:
             hostView_ = nullptr; // the window owns it now
             return;
         }
-        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-            SDL_Rect bounds;
-            if (SDL_GetDisplayBounds(i, &bounds) != 0)
-                continue;
-            SDL_Window* view = SDL_CreateWindow(
-                info.title, bounds.x, bounds.y, bounds.w, bounds.h,
-                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                    SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+        for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
+            const SDL_Rect& bounds = layout_.monitors[i];
+            Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP
+                           | SDL_WINDOW_SKIP_TASKBAR;
+            if (layout_.sdlDisplays[i])
+                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_Window* view =
+                SDL_CreateWindow(info.title, bounds.x, bounds.y, bounds.w, bounds.h, flags);
             if (view == nullptr)
                 continue;
             POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
                        ToInt16(bounds.y - desktop_.y - info.rect.top)};
             window.views.push_back(View{view, part, false});
         }
+    }
+
+    // The monitors changed: the screen takes their new size, and the windows
+    // that covered it are made to cover it again (UpdateSurfaceWindow).
+    void FollowMonitors()
+    {
+        MonitorLayout layout = CurrentMonitorLayout();
+        if (hostWindow_ != 0 || layout.monitors.empty() || SameMonitors(layout, layout_))
+            return;
+        layout_ = std::move(layout);
+        desktop_ = layout_.desktop;
+        InputScreenResized(ToInt16(desktop_.w), ToInt16(desktop_.h));
+    }
+
+    static bool Moved(const RECT& a, const RECT& b)
+    {
+        return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
+    }
+
+    void RemakeFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
+    {
+        if (!window.views.empty() && window.views.front().hosted)
+            return;
+        bool held = held_ == window.handle;
+        bool shown = !window.views.empty()
+                     && (SDL_GetWindowFlags(window.views.front().window) & SDL_WINDOW_HIDDEN) == 0;
+        if (held)
+            HoldInput(window, false);
+        DestroyViews(window);
+        window.rect = info.rect;
+        window.presented = false;
+        OpenFullscreenViews(window, info);
+        if (shown)
+            ShowSurfaceWindow(window.handle, true);
     }
 
     // The window draws its own caption and frame, so the desktop adds none.
@@ -394,6 +435,7 @@ private:
     unsigned long hostWindow_;
     HWND held_ = 0; // the fullscreen window that holds the input, while shown
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
+    MonitorLayout layout_;
     SDL_Rect desktop_;
     std::vector<DisplayWindow> windows_;
     XrgbTable table_{};

@@ -11,7 +11,7 @@
 namespace {
 
 struct X11Record {
-    Display* geometry = nullptr; // our own connection, for RandR's questions
+    Display* geometry = nullptr; // our own connection, for RandR's events
     int randrEventBase = 0;
 };
 
@@ -50,8 +50,13 @@ void StartX11Extras()
     if (x11.geometry == nullptr)
         return;
     int errorBase = 0;
-    if (!XRRQueryExtension(x11.geometry, &x11.randrEventBase, &errorBase))
+    if (!XRRQueryExtension(x11.geometry, &x11.randrEventBase, &errorBase)) {
         x11.randrEventBase = 0;
+        return;
+    }
+    XRRSelectInput(x11.geometry, DefaultRootWindow(x11.geometry),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    XFlush(x11.geometry);
 }
 
 void StopX11Extras()
@@ -97,6 +102,20 @@ bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
     return xevent.type == VisibilityNotify && XWindowOf(window, display, xwindow)
            && xevent.xvisibility.window == xwindow
            && xevent.xvisibility.state != VisibilityUnobscured;
+}
+
+bool TakeXScreenChange()
+{
+    if (x11.geometry == nullptr || x11.randrEventBase == 0)
+        return false;
+    bool changed = false;
+    while (XPending(x11.geometry) > 0) {
+        XEvent event;
+        XNextEvent(x11.geometry, &event);
+        XRRUpdateConfiguration(&event);
+        changed = true; // only RandR's events are selected
+    }
+    return changed;
 }
 
 std::vector<SDL_Rect> XMonitors()

@@ -11,7 +11,7 @@
 // Once SDL's video runs on X11: a lost connection ends the program at once,
 // with one line on standard error and exit code 2. Xlib's own handler exits
 // through the display's teardown, which loops on the dead connection. Also
-// opens the connection that asks for the monitors.
+// opens the connection that watches the monitors.
 void StartX11Extras();
 void StopX11Extras();
 
@@ -24,6 +24,9 @@ void WatchXVisibility(SDL_Window* window);
 // The event is one of those, for that window.
 bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window);
 
+// True when the X screen's size or monitors may have changed since the
+// last call (`xrandr --fb`, `xrandr --setmonitor`, a monitor plugged in).
+bool TakeXScreenChange();
 // The monitors of the X screen (RandR's, which `xrandr --setmonitor` also
 // sets), in root-window coordinates; empty when the server says nothing of
 // them.

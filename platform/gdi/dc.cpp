@@ -87,6 +87,14 @@ HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip)
     return dc;
 }
 
+void PlaceDeviceContext(HDC dc, POINT origin, RECT clip)
+{
+    if (DeviceContext* device = DeviceOf(dc)) {
+        device->origin = origin;
+        device->clip = clip;
+    }
+}
+
 void DestroyDeviceContext(HDC dc)
 {
     if (DeviceOf(dc) != nullptr)

@@ -16,6 +16,9 @@ void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY);
 enum class MouseButton { Left, Right, Middle };
 void InputMouseButton(MouseButton button, bool down);
 void InputDeactivateApp();   // another program took the activation
+// The screen has a new size: the windows that covered the whole of it are
+// made to cover it again, and repaint.
+void InputScreenResized(std::int16_t width, std::int16_t height);
 // The desktop asks to close one of our top-level windows (its window
 // manager, another program): the system menu's Close, which the window may
 // refuse. A disabled window, behind a modal dialog, is left alone.

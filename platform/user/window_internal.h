@@ -61,7 +61,11 @@ struct Window {
     bool framePending = false;
     RECT update{};
     bool frameActive = false;
-    std::vector<HDC> deviceContexts; // handed out and not yet released
+    struct HeldDeviceContext {
+        HDC dc = 0;
+        bool wholeWindow = false; // GetWindowDC's, else the client area's
+    };
+    std::vector<HeldDeviceContext> deviceContexts; // handed out and not yet released
 
     // Top-level windows: own pixels, the size of the window rectangle.
     std::unique_ptr<Surface> surface;
@@ -143,6 +147,7 @@ void ValidateIfStillInvalid(HWND window);
 void InvalidateTree(HWND window, const Box* area, bool erase);
 HDC MakeWindowDC(HWND window, bool wholeWindow, const Box* clientClip);
 void ReleaseDeviceContextsOf(Window& window);
+void PlaceDeviceContextsOf(HWND window); // after a move or resize
 
 // Surfaces and presenting (surfaces.cpp).
 void OpenSurfaceFor(HWND window);

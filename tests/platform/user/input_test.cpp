@@ -376,6 +376,28 @@ TEST_F(InputTest, CloseRequestIsTheSystemMenusCloseForAnEnabledWindow)
     EXPECT_TRUE(Logged(back, WM_SYSCOMMAND).empty());
 }
 
+// A screen that grows (a monitor plugged in): the windows that covered the
+// whole screen cover it again and repaint; the others stay as they were.
+TEST_F(InputTest, AScreenResizedIsCoveredAgainByTheWindowsThatCoveredIt)
+{
+    SetDisplayBackend(MakeHeadlessDisplay(640, 480));
+    HWND cover = MakeFullscreen();
+    HWND small = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    Pump();
+    testLog.messages.clear();
+    InputScreenResized(1024, 768);
+    Pump();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    RECT rect{};
+    GetWindowRect(cover, &rect);
+    EXPECT_EQ(rect.right, 1024);
+    EXPECT_EQ(rect.bottom, 768);
+    EXPECT_FALSE(Logged(cover, WM_SIZE).empty());
+    EXPECT_FALSE(Logged(cover, WM_ERASEBKGND).empty());
+    GetWindowRect(small, &rect);
+    EXPECT_EQ(rect.right, 110);
+}
+
 TEST_F(InputTest, QuitRequestEndsTheLoopWithTheWindowsStillUp)
 {
     HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
