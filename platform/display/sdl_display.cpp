@@ -288,6 +288,9 @@ private:
         }
         if (event.type != SDL_WINDOWEVENT)
             return;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED
+            || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            regrab_ = true;
         Located found = Locate(event.window.windowID);
         if (found.view == nullptr)
             return;
@@ -375,18 +378,24 @@ private:
     }
 
     // The saver holds the keyboard and the pointer and hides the cursor while
-    // it shows; SDL's grab needs the input focus, which Focus gives it.
+    // it shows. SDL's keyboard grab needs the input focus, which Focus gives
+    // it; SDL's pointer grab would keep the pointer on the first monitor, so
+    // the pointer is grabbed here.
     void HoldInput(DisplayWindow& window, bool hold)
     {
         if (window.views.empty() || window.views.front().hosted)
             return;
+        SDL_Window* first = window.views.front().window;
         SDL_ShowCursor(hold ? SDL_DISABLE : SDL_ENABLE);
-        SDL_SetWindowGrab(window.views.front().window, hold ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowKeyboardGrab(first, hold ? SDL_TRUE : SDL_FALSE);
         held_ = hold ? window.handle : 0;
-        if (!hold)
+        if (!hold) {
+            ReleaseXInput(first);
             return;
+        }
         for (View& view : window.views)
             WatchXVisibility(view.window);
+        regrab_ = true;
         KeepHold();
     }
 
@@ -399,19 +408,20 @@ private:
         if (window == nullptr || window->views.empty())
             return;
         for (View& view : window->views) {
-            Uint32 flags = SDL_GetWindowFlags(view.window);
-            if ((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
-                SDL_RestoreWindow(view.window);
-                SDL_ShowWindow(view.window);
-            }
+            if ((SDL_GetWindowFlags(view.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+                RemapXWindow(view.window);
         }
         SDL_Window* first = window->views.front().window;
-        if (SDL_GetGrabbedWindow() == first && SDL_GetKeyboardFocus() == first)
+        bool focused = SDL_GetGrabbedWindow() == first && SDL_GetKeyboardFocus() == first;
+        if (focused && !regrab_)
             return;
-        // Our own grab holds the input at once; SDL's comes back with the focus.
-        GrabXInput(first);
-        SDL_RaiseWindow(first);
-        SDL_SetWindowInputFocus(first);
+        // SDL lets the pointer go at every change of focus; our own grab holds
+        // the input at once, SDL's keyboard grab comes back with the focus.
+        regrab_ = !GrabXInput(first);
+        if (!focused) {
+            SDL_RaiseWindow(first);
+            SDL_SetWindowInputFocus(first);
+        }
     }
 
     void Focus(DisplayWindow& window)
@@ -434,6 +444,7 @@ private:
 
     unsigned long hostWindow_;
     HWND held_ = 0; // the fullscreen window that holds the input, while shown
+    bool regrab_ = false; // SDL may have let our grab go
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
     MonitorLayout layout_;
     SDL_Rect desktop_;

@@ -75,9 +75,44 @@ bool GrabXInput(SDL_Window* window)
     const unsigned int pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     bool keyboard = XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync,
                                   CurrentTime) == GrabSuccess;
+    // Not confined to the window: on several monitors the pointer moves
+    // over the saver's other windows, whose events it reports.
     bool pointer = XGrabPointer(display, xwindow, True, pointerEvents, GrabModeAsync,
-                                GrabModeAsync, xwindow, None, CurrentTime) == GrabSuccess;
+                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    XSync(display, False);
     return keyboard && pointer;
+}
+
+void ReleaseXInput(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return;
+    XUngrabPointer(display, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+}
+
+void RemapXWindow(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return;
+    XMapRaised(display, xwindow);
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = xwindow;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    // As a pager asks it: the window managers' focus-stealing rules hold
+    // back an application's own request, and a lock must be seen.
+    activate.xclient.data.l[0] = 2;
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    XFlush(display);
 }
 
 void WatchXVisibility(SDL_Window* window)

@@ -15,9 +15,16 @@
 void StartX11Extras();
 void StopX11Extras();
 
-// Takes the keyboard and the pointer (kept inside the window) for the
-// window, whoever has the focus; false when another client holds them.
+// Takes the keyboard and the pointer for the window, whoever has the focus;
+// false when another client holds them.
 bool GrabXInput(SDL_Window* window);
+void ReleaseXInput(SDL_Window* window);
+
+// Maps a window that the window manager unmapped (minimised, "show the
+// desktop") and asks it to make the window the active one again. SDL's own
+// calls for that wait for the window to be mapped, for ever if the window
+// manager will not.
+void RemapXWindow(SDL_Window* window);
 
 // The window is told when another window covers part of it.
 void WatchXVisibility(SDL_Window* window);

@@ -245,6 +245,35 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsT
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// A window that comes up under the hidden cursor (the password prompt over
+// the saver) shows its class's arrow at once, before the pointer moves.
+TEST_F(SdlDisplayTest, AWindowComingUpUnderTheHiddenCursorShowsItsArrow)
+{
+    WNDCLASS saverClass{}; // no cursor: hidden over it
+    saverClass.lpfnWndProc = LoggingWindowProc;
+    saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    saverClass.lpszClassName = "TestSaver";
+    ASSERT_TRUE(RegisterClass(&saverClass));
+    ASSERT_TRUE(XdoTool("mousemove 300 200"));
+    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                                0, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return SDL_GetGrabbedWindow() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] {
+        POINT at{};
+        GetCursorPos(&at);
+        return at.x == 300 && at.y == 200;
+    }));
+    SendMessage(saver, WM_SETCURSOR, saver, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    HWND prompt = CreateWindowEx(0, testClassName, "prompt", WS_POPUP | WS_VISIBLE, 200, 150, 200,
+                                 100, saver, 0, 0, nullptr);
+    ASSERT_NE(prompt, 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    DestroyWindow(prompt);
+    DestroyWindow(saver);
+}
+
 // The click that ends the saver moves the pointer a pixel just before the
 // window goes; the move must hold.
 TEST_F(SdlDisplayTest, APointerMoveJustBeforeTheFullscreenWindowGoesHolds)
