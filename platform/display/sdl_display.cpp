@@ -127,16 +127,16 @@ public:
         DisplayWindow* window = Find(handle);
         if (window == nullptr)
             return;
+        if (window->fullscreen && !visible)
+            HoldInput(*window, false);
+        if (!visible)
+            HideViews(*window);
         for (View& view : window->views) {
-            if (view.hosted)
-                continue;
-            if (visible)
+            if (visible && !view.hosted)
                 SDL_ShowWindow(view.window);
-            else
-                SDL_HideWindow(view.window);
         }
-        if (window->fullscreen)
-            HoldInput(*window, visible);
+        if (window->fullscreen && visible)
+            HoldInput(*window, true);
         if (visible)
             Focus(*window);
     }
@@ -435,8 +435,25 @@ private:
         SDL_SetWindowInputFocus(view);
     }
 
-    void DestroyViews(DisplayWindow& window)
+    // All views off the screen at once. SDL's own hiding of a fullscreen
+    // window waits a tenth of a second for it to leave fullscreen first; a
+    // window it has seen unmapped costs no wait, to hide or to destroy.
+    static void HideViews(DisplayWindow& window)
     {
+        for (View& view : window.views) {
+            if (!view.hosted && (SDL_GetWindowFlags(view.window) & SDL_WINDOW_SHOWN) != 0)
+                WithdrawXWindow(view.window);
+        }
+        SDL_PumpEvents();
+        for (View& view : window.views) {
+            if (!view.hosted)
+                SDL_HideWindow(view.window); // where withdrawing is not SDL's driver's way
+        }
+    }
+
+    static void DestroyViews(DisplayWindow& window)
+    {
+        HideViews(window);
         for (View& view : window.views)
             SDL_DestroyWindow(view.window);
         window.views.clear();

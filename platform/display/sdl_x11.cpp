@@ -115,6 +115,16 @@ void RemapXWindow(SDL_Window* window)
     XFlush(display);
 }
 
+void WithdrawXWindow(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return;
+    XWithdrawWindow(display, xwindow, DefaultScreen(display));
+    XSync(display, False);
+}
+
 void WatchXVisibility(SDL_Window* window)
 {
     Display* display = nullptr;

@@ -26,6 +26,10 @@ void ReleaseXInput(SDL_Window* window);
 // manager will not.
 void RemapXWindow(SDL_Window* window);
 
+// Takes the window off the screen at once, without waiting on the window
+// manager.
+void WithdrawXWindow(SDL_Window* window);
+
 // The window is told when another window covers part of it.
 void WatchXVisibility(SDL_Window* window);
 // The event is one of those, for that window.
