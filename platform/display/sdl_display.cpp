@@ -1,6 +1,7 @@
 #include "platform/display/sdl_display.h"
 
 #include "platform/display/sdl_events.h"
+#include "platform/display/sdl_hold.h"
 #include "platform/display/sdl_layout.h"
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_x11.h"
@@ -149,8 +150,6 @@ public:
             return;
         if (found->fullscreen)
             HoldInput(*found, false);
-        if (held_ == handle)
-            held_ = 0;
         DestroyViews(*found);
         windows_.erase(found);
     }
@@ -191,7 +190,7 @@ public:
             }
             if (TakeXScreenChange())
                 FollowMonitors();
-            KeepHold();
+            hold_.Keep();
             std::int32_t remaining = longestWaitMs;
             if (untilTick)
                 remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
@@ -273,24 +272,16 @@ private:
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
         } while (SDL_PollEvent(&event) != 0);
         events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
-        KeepHold();
+        hold_.Keep();
     }
 
     // Exposure and size changes are the display's own business: the pixels
     // are shown again, and the window is never invalidated.
     void HandleWindowEvent(const SDL_Event& event)
     {
-        if (DisplayWindow* held = Find(held_)) {
-            for (View& view : held->views) {
-                if (IsXWindowCovered(event, view.window))
-                    SDL_RaiseWindow(view.window);
-            }
-        }
+        hold_.Watch(event);
         if (event.type != SDL_WINDOWEVENT)
             return;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED
-            || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            regrab_ = true;
         Located found = Locate(event.window.windowID);
         if (found.view == nullptr)
             return;
@@ -377,51 +368,24 @@ private:
             SDL_SetWindowModalFor(view, owner->views.front().window);
     }
 
-    // The saver holds the keyboard and the pointer and hides the cursor while
-    // it shows. SDL's keyboard grab needs the input focus, which Focus gives
-    // it; SDL's pointer grab would keep the pointer on the first monitor, so
-    // the pointer is grabbed here.
+    // Only the saver's own windows hold the desktop; a window handed over
+    // belongs to the program that holds it.
     void HoldInput(DisplayWindow& window, bool hold)
     {
         if (window.views.empty() || window.views.front().hosted)
             return;
-        SDL_Window* first = window.views.front().window;
-        SDL_ShowCursor(hold ? SDL_DISABLE : SDL_ENABLE);
-        SDL_SetWindowKeyboardGrab(first, hold ? SDL_TRUE : SDL_FALSE);
-        held_ = hold ? window.handle : 0;
         if (!hold) {
-            ReleaseXInput(first);
+            if (held_ == window.handle) {
+                hold_.Release();
+                held_ = 0;
+            }
             return;
         }
-        for (View& view : window.views)
-            WatchXVisibility(view.window);
-        regrab_ = true;
-        KeepHold();
-    }
-
-    // Nothing may reach the desktop while the saver shows: SDL lets the grab
-    // go when another window takes the focus, and the window manager may hide
-    // or cover the saver's windows. Each is undone at the next look.
-    void KeepHold()
-    {
-        DisplayWindow* window = Find(held_);
-        if (window == nullptr || window->views.empty())
-            return;
-        for (View& view : window->views) {
-            if ((SDL_GetWindowFlags(view.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
-                RemapXWindow(view.window);
-        }
-        SDL_Window* first = window->views.front().window;
-        bool focused = SDL_GetGrabbedWindow() == first && SDL_GetKeyboardFocus() == first;
-        if (focused && !regrab_)
-            return;
-        // SDL lets the pointer go at every change of focus; our own grab holds
-        // the input at once, SDL's keyboard grab comes back with the focus.
-        regrab_ = !GrabXInput(first);
-        if (!focused) {
-            SDL_RaiseWindow(first);
-            SDL_SetWindowInputFocus(first);
-        }
+        std::vector<SDL_Window*> views;
+        for (const View& view : window.views)
+            views.push_back(view.window);
+        held_ = window.handle;
+        hold_.Take(views);
     }
 
     void Focus(DisplayWindow& window)
@@ -460,8 +424,8 @@ private:
     }
 
     unsigned long hostWindow_;
-    HWND held_ = 0; // the fullscreen window that holds the input, while shown
-    bool regrab_ = false; // SDL may have let our grab go
+    HWND held_ = 0; // the fullscreen window whose views hold the desktop
+    SdlDesktopHold hold_;
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
     MonitorLayout layout_;
     SDL_Rect desktop_;
