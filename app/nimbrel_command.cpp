@@ -3,6 +3,7 @@
 #include "app/display_choice.h"
 #include "app/instance_lock.h"
 #include "app/record.h"
+#include "app/settings_file.h"
 #include "app/version.h"
 #include "host/saver_host.h"
 #include "platform/display/backend.h"
@@ -45,18 +46,40 @@ void InstallCloseSignals()
 
 int RunSaverModule(const std::vector<std::string>& arguments)
 {
+    HINSTANCE instance = RegisterModule(SaverModuleResources);
+    std::string commandLine = JoinArguments(arguments);
+    // Looked at before the display, so that the saver refuses without one.
+    ProfileFailure settingsProblem = SettingsFileProblem(instance);
+    if (settingsProblem.error != 0) {
+        std::fprintf(stderr, "nimbrel: %s\n", SettingsProblemLine(settingsProblem).c_str());
+        if (IsSaverCommandLine(commandLine.c_str()))
+            return 2;
+    }
     std::string error;
     if (!SetUpDisplay(error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
         return 2;
     }
     InstallCloseSignals();
-    HINSTANCE instance = RegisterModule(SaverModuleResources);
+    if (settingsProblem.error != 0) {
+        ShowSettingsFileProblem(instance, settingsProblem);
+        return 2;
+    }
     // Another running copy shows as a previous instance, as the system
     // once told a module that was already loaded.
     HINSTANCE previousInstance = TakeInstanceLock() == InstanceLock::HeldElsewhere ? instance : 0;
-    std::string commandLine = JoinArguments(arguments);
     return NimbrelMain(instance, previousInstance, commandLine.c_str(), SW_SHOWNORMAL);
+}
+
+// The recording uses the settings too: they may be missing, never unreadable.
+int RunRecordWithSettings(const std::vector<std::string>& arguments)
+{
+    ProfileFailure settingsProblem = SettingsFileProblem(RegisterModule(SaverModuleResources));
+    if (settingsProblem.error != 0) {
+        std::fprintf(stderr, "nimbrel record: %s\n", SettingsProblemLine(settingsProblem).c_str());
+        return 2;
+    }
+    return RunRecord(arguments);
 }
 
 } // namespace
@@ -83,8 +106,13 @@ int RunNimbrel(const std::vector<std::string>& arguments)
             PrintVersion();
             return 0;
         }
-        if (arguments[0] == "record")
-            return RunRecord(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     }
+    std::string error;
+    if (!SettleSettingsFolder(error)) {
+        std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
+        return 2;
+    }
+    if (!arguments.empty() && arguments[0] == "record")
+        return RunRecordWithSettings(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     return RunSaverModule(arguments);
 }

@@ -1,5 +1,7 @@
 // Growing whole pictures the way the step scheduler does: one reset, then
-// SubdivideNext until the stack is empty.
+// steps of 512 passes until the picture is complete. A rectangle is a pass,
+// the dropped leaves included.
+#include "bench/heap_allocations.h"
 #include "engine/image_generator.h"
 #include "engine/saver_random.h"
 #include "palette/palette_animator.h"
@@ -10,6 +12,27 @@
 #include <cstring>
 
 namespace {
+
+constexpr int passesPerStep = 512;
+
+std::int64_t GrowToTheEnd()
+{
+    std::int64_t passes = 0;
+    int made = passesPerStep;
+    while (made == passesPerStep) {
+        made = SubdivideUpTo(passesPerStep);
+        passes += made;
+    }
+    return passes;
+}
+
+void SetRectangleCounters(benchmark::State& state, std::int64_t rectangles)
+{
+    state.counters["rectangles"] =
+        static_cast<double>(rectangles) / static_cast<double>(state.iterations());
+    state.counters["ns_per_rect"] = benchmark::Counter(
+        static_cast<double>(rectangles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 BYTE& PointAt(std::int16_t x, std::int16_t y)
 {
@@ -23,6 +46,7 @@ void ResetPicture()
     const std::int16_t height = SaverSettings.height;
     std::memset(ImageGenerator.pixels, 0, ImageGenerator.bufferSize);
     ImageGenerator.stackCount = 0;
+    ImageGenerator.leavesUnder[0] = 0;
     PushRect(0, 0, width, height);
     PointAt(0, 0) = static_cast<BYTE>(DrawSaverRandom() % 235);
     PointAt(width, 0) = static_cast<BYTE>(DrawSaverRandom() % 235);
@@ -42,23 +66,18 @@ void GrowPictures(benchmark::State& state)
     }
     ImageGenerator.roughnessFactor = 2.5f;
 
-    const std::uint64_t allocationsBefore = MemoryAllocationCount();
+    const std::uint64_t blocksBefore = MemoryAllocationCount();
+    const std::uint64_t allocationsBefore = HeapAllocationCount();
     std::int64_t rectangles = 0;
     for (auto _ : state) {
         ResetPicture();
-        while (ImageGenerator.stackCount > 0) {
-            SubdivideNext();
-            ++rectangles;
-        }
+        rectangles += GrowToTheEnd();
         benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
     }
-    if (MemoryAllocationCount() != allocationsBefore)
+    if (MemoryAllocationCount() != blocksBefore || HeapAllocationCount() != allocationsBefore)
         state.SkipWithError("memory was allocated after the first picture");
 
-    const double pictures = static_cast<double>(state.iterations());
-    state.counters["rectangles"] = static_cast<double>(rectangles) / pictures;
-    state.counters["ns_per_rect"] = benchmark::Counter(
-        static_cast<double>(rectangles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetRectangleCounters(state, rectangles);
     FreeBuffers();
 }
 
@@ -85,21 +104,18 @@ void NewImageAndGrow(benchmark::State& state)
         return;
     }
 
-    const std::uint64_t allocationsBefore = MemoryAllocationCount();
+    const std::uint64_t blocksBefore = MemoryAllocationCount();
+    const std::uint64_t allocationsBefore = HeapAllocationCount();
     std::int64_t rectangles = 0;
     for (auto _ : state) {
         NewImage(dc);
-        while (ImageGenerator.stackCount > 0) {
-            SubdivideNext();
-            ++rectangles;
-        }
+        rectangles += GrowToTheEnd();
         benchmark::DoNotOptimize(ImageGenerator.pixels[0]);
     }
-    if (MemoryAllocationCount() != allocationsBefore)
+    if (MemoryAllocationCount() != blocksBefore || HeapAllocationCount() != allocationsBefore)
         state.SkipWithError("memory was allocated after the first picture");
 
-    state.counters["rectangles"] =
-        static_cast<double>(rectangles) / static_cast<double>(state.iterations());
+    SetRectangleCounters(state, rectangles);
     FreeBuffers();
     DestroyAnimator(ImageGenerator.paletteCtx);
     ImageGenerator.paletteCreated = 0;
@@ -108,5 +124,13 @@ void NewImageAndGrow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(GrowPictures)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
-BENCHMARK(NewImageAndGrow)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
+BENCHMARK(GrowPictures)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(NewImageAndGrow)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 #include "engine/saver_random.h"
 #include "settings/settings_store.h"
 
-#include <bit>
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +13,16 @@ ImageGeneratorRecord ImageGenerator{};
 namespace {
 
 constexpr std::int16_t paletteSize = 235;
-// 1/32767 and 0.05 as the single-precision values the arithmetic is built on.
-constexpr float drawScale = std::bit_cast<float>(0x38000100u);
+// 1/32767 and 0.05 as the single-precision values the arithmetic is built on,
+// written exactly (hex literals, bit pattern beside each).
+constexpr float drawScale = 0x1.0002p-15f; // 0x38000100
 constexpr double drawCentre = 0.5;
-constexpr float roughnessUnit = std::bit_cast<float>(0x3D4CCCCDu);
+constexpr float roughnessUnit = 0x1.99999ap-5f; // 0x3D4CCCCD
 constexpr std::int16_t randomRoughness = 100;
 constexpr std::int16_t negativeClamp = 5;
 constexpr std::int16_t highClamp = 230;
-constexpr float decayBase = std::bit_cast<float>(0x3F666666u);   // 0.9
-constexpr float decaySpread = std::bit_cast<float>(0x3DB851ECu); // 0.09
+constexpr float decayBase = 0x1.ccccccp-1f;   // 0x3F666666, 0.9
+constexpr float decaySpread = 0x1.70a3d8p-4f; // 0x3DB851EC, 0.09
 constexpr DWORD bitmapHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr char allocationFailure[] = "Could not allocate buffers";
 
@@ -40,16 +41,14 @@ std::int16_t Midpoint(std::int16_t a, std::int16_t b)
 BYTE StoredValue(double v)
 {
     auto n = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(v)));
-    if (n < 0)
-        n = negativeClamp;
-    if (n > paletteSize - 1)
-        n = highClamp;
+    n = n < 0 ? negativeClamp : n;
+    n = n > paletteSize - 1 ? highClamp : n;
     return static_cast<BYTE>(n);
 }
 
 // One edge's midpoint, unless it holds a value already (then nothing is
 // drawn). The displacement is one double-precision chain, left to right.
-inline void DisplaceMidpoint(const BYTE* a, BYTE* midpoint, const BYTE* b, std::int16_t dist,
+inline void DisplaceMidpoint(const BYTE* a, BYTE* midpoint, const BYTE* b, double dist,
                              double roughness, std::uint32_t& randomState)
 {
     if (*midpoint != 0)
@@ -114,6 +113,34 @@ void SeedCorner(std::int16_t x, std::int16_t y)
     *PointAt(x, y) = static_cast<BYTE>(DrawSaverRandom() % paletteSize);
 }
 
+void EmptyStack()
+{
+    ImageGenerator.stackCount = 0;
+    ImageGenerator.leavesUnder[0] = 0;
+}
+
+bool IsLeaf(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
+{
+    return x2 - x1 <= 1 && y2 - y1 <= 1;
+}
+
+// The pushes of one rectangle's quarters. A quarter of at most 1 x 1 is not
+// pushed but counted, with the leaves before it, under the next quarter
+// pushed or on top. Every quarter is stored and counted alike, so no
+// branch depends on its size.
+struct QuarterPushes {
+    int count;  // entries on the stack
+    int leaves; // leaves since the last entry pushed
+};
+
+void PushQuarter(QuarterPushes& pushes, GridRect quarter, bool leaf)
+{
+    ImageGenerator.rectStack[pushes.count] = quarter;
+    ImageGenerator.leavesUnder[pushes.count] = static_cast<std::int16_t>(pushes.leaves);
+    pushes.leaves = leaf * (pushes.leaves + 1);
+    pushes.count += !leaf;
+}
+
 } // namespace
 
 BOOL NewImage(HDC dc)
@@ -122,7 +149,7 @@ BOOL NewImage(HDC dc)
         ImageGenerator.paletteCtx = CreateAnimator(dc);
         if (ImageGenerator.paletteCtx == nullptr) {
             OutputDebugString(allocationFailure);
-            ImageGenerator.stackCount = 0;
+            EmptyStack();
             return FALSE;
         }
         ImageGenerator.paletteCreated = 1;
@@ -143,11 +170,11 @@ BOOL NewImage(HDC dc)
     SetDecay(ctx, decayBase, decaySpread);
     NewPalette(ctx);
 
-    ImageGenerator.stackCount = 0;
+    EmptyStack();
     PushRect(0, 0, SaverSettings.width, SaverSettings.height);
     if (!PrepareBuffers()) {
         // Nothing may grow in buffers that do not exist.
-        ImageGenerator.stackCount = 0;
+        EmptyStack();
         return FALSE;
     }
     SeedCorner(0, 0);
@@ -193,14 +220,24 @@ BOOL AllocateBuffers()
     return TRUE;
 }
 
+// A rectangle too small to subdivide is counted on top instead: popped, it
+// would only be dropped.
 void PushRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
 {
     assert(ImageGenerator.stackCount < rectStackCapacity);
-    ImageGenerator.rectStack[ImageGenerator.stackCount++] = GridRect{x1, y1, x2, y2};
+    std::int16_t& count = ImageGenerator.stackCount;
+    if (IsLeaf(x1, y1, x2, y2)) {
+        ++ImageGenerator.leavesUnder[count];
+        return;
+    }
+    ImageGenerator.rectStack[count++] = GridRect{x1, y1, x2, y2};
+    ImageGenerator.leavesUnder[count] = 0;
 }
 
 // The growth's inner loop: row pointers and the roughness are worked out
-// once per rectangle, and each edge goes through DisplaceMidpoint below.
+// once per rectangle, and each edge goes through DisplaceMidpoint above.
+// No leaf is ever on the stack; the leaves counted on top of it are the
+// caller's to take (SubdivideUpTo).
 void SubdivideNext()
 {
     assert(ImageGenerator.stackCount > 0);
@@ -209,8 +246,6 @@ void SubdivideNext()
     const std::int16_t y1 = rect.y1;
     const std::int16_t x2 = rect.x2;
     const std::int16_t y2 = rect.y2;
-    if (x2 - x1 <= 1 && y2 - y1 <= 1)
-        return;
     const std::int16_t mx = Midpoint(x1, x2);
     const std::int16_t my = Midpoint(y1, y2);
 
@@ -219,8 +254,8 @@ void SubdivideNext()
     BYTE* const middle = ImageGenerator.pixels + my * stride;
     BYTE* const bottom = ImageGenerator.pixels + y2 * stride;
     const double roughness = ImageGenerator.roughnessFactor;
-    const auto width = static_cast<std::int16_t>(std::abs(x2 - x1));
-    const auto height = static_cast<std::int16_t>(std::abs(y2 - y1));
+    const double width = static_cast<std::int16_t>(std::abs(x2 - x1));
+    const double height = static_cast<std::int16_t>(std::abs(y2 - y1));
 
     std::uint32_t randomState = SaverRandom.state;
     DisplaceMidpoint(top + x1, top + mx, top + x2, width, roughness, randomState);
@@ -233,13 +268,43 @@ void SubdivideNext()
     // width, a corner of the right column may be one of those midpoints.
     middle[mx] = static_cast<BYTE>((top[x1] + top[x2] + bottom[x1] + bottom[x2]) >> 2);
 
-    GridRect* const stack = ImageGenerator.rectStack + ImageGenerator.stackCount;
+    const bool leftNarrow = mx - x1 <= 1;
+    const bool rightNarrow = x2 - mx <= 1;
+    const bool lowNarrow = my - y1 <= 1;
+    const bool highNarrow = y2 - my <= 1;
     assert(ImageGenerator.stackCount + 4 <= rectStackCapacity);
-    stack[0] = GridRect{x1, y1, mx, my};
-    stack[1] = GridRect{mx, y1, x2, my};
-    stack[2] = GridRect{mx, my, x2, y2};
-    stack[3] = GridRect{x1, my, mx, y2};
-    ImageGenerator.stackCount = static_cast<std::int16_t>(ImageGenerator.stackCount + 4);
+    std::int16_t& leavesOnTop = ImageGenerator.leavesUnder[ImageGenerator.stackCount];
+    // Most rectangles are the last ones of their branch: four leaves.
+    if (rightNarrow && highNarrow) {
+        leavesOnTop = static_cast<std::int16_t>(leavesOnTop + 4);
+        return;
+    }
+    QuarterPushes pushes{ImageGenerator.stackCount, leavesOnTop};
+    PushQuarter(pushes, GridRect{x1, y1, mx, my}, leftNarrow & lowNarrow);
+    PushQuarter(pushes, GridRect{mx, y1, x2, my}, rightNarrow & lowNarrow);
+    PushQuarter(pushes, GridRect{mx, my, x2, y2}, rightNarrow & highNarrow);
+    PushQuarter(pushes, GridRect{x1, my, mx, y2}, leftNarrow & highNarrow);
+    ImageGenerator.leavesUnder[pushes.count] = static_cast<std::int16_t>(pushes.leaves);
+    ImageGenerator.stackCount = static_cast<std::int16_t>(pushes.count);
+}
+
+// Up to `passes` passes of the growth, one rectangle each: a leaf's pass
+// drops it, any other's subdivides it. Returns the passes made; fewer than
+// asked when the picture is complete. SubdivideNext and its helpers are
+// inlined into this loop.
+[[gnu::flatten]] int SubdivideUpTo(int passes)
+{
+    int made = 0;
+    for (;;) {
+        std::int16_t& leavesOnTop = ImageGenerator.leavesUnder[ImageGenerator.stackCount];
+        const int dropped = std::min<int>(leavesOnTop, passes - made);
+        leavesOnTop = static_cast<std::int16_t>(leavesOnTop - dropped);
+        made += dropped;
+        if (made == passes || ImageGenerator.stackCount == 0)
+            return made;
+        SubdivideNext();
+        ++made;
+    }
 }
 
 void ComputeEdgeMidpoint(std::int16_t xa, std::int16_t ya, std::int16_t xm, std::int16_t ym,
@@ -254,5 +319,5 @@ void FreeBuffers()
 {
     ReleaseBuffers();
     // The stack describes work on the buffers just released.
-    ImageGenerator.stackCount = 0;
+    EmptyStack();
 }

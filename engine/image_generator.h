@@ -26,6 +26,10 @@ struct ImageGeneratorRecord {
     float roughnessFactor;
     GridRect rectStack[rectStackCapacity];
     std::int16_t stackCount;
+    // A quarter too small to subdivide is never pushed, only counted where it
+    // would lie: leavesUnder[i] under rectStack[i], leavesUnder[stackCount]
+    // on top. Each still takes its pass, as a dropped rectangle does.
+    std::int16_t leavesUnder[rectStackCapacity + 1];
     std::int32_t imageDurationMs;
     std::int16_t imageExpired;
     std::int32_t stepDelay;
@@ -42,6 +46,7 @@ BOOL NewImage(HDC dc);
 BOOL AllocateBuffers();
 void PushRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void SubdivideNext();
+int SubdivideUpTo(int passes);
 void ComputeEdgeMidpoint(std::int16_t xa, std::int16_t ya, std::int16_t xm, std::int16_t ym,
                          std::int16_t xb, std::int16_t yb);
 void FreeBuffers();

@@ -59,15 +59,12 @@ void FinishPicture()
     }
 }
 
+// Completion is noticed only at the top of a pass, so a picture whose last
+// rectangle takes a step's last pass is found complete by the next step.
 void GrowPicture()
 {
-    for (int pass = 0; pass < rectanglesPerStep; ++pass) {
-        if (ImageGenerator.stackCount == 0) {
-            FinishPicture();
-            return;
-        }
-        SubdivideNext();
-    }
+    if (SubdivideUpTo(rectanglesPerStep) < rectanglesPerStep)
+        FinishPicture();
 }
 
 void StopSaver(HWND hwnd)

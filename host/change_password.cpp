@@ -142,10 +142,15 @@ BOOL AcceptOrReject(HWND dialog)
         RejectMismatch(dialog);
         return TRUE;
     }
-    CloseDialog(dialog, 1);
     ScramblePassword(newText.text);
-    WritePrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey, newText.text,
-                              LoadedTexts.IniFile);
+    // Written before the dialog closes: a password that was not stored keeps
+    // it open, its fields as typed, for another try.
+    if (!WritePrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey,
+                                   newText.text, LoadedTexts.IniFile)) {
+        ReportSaveFailure(dialog, LoadedTexts.ChangeCaption);
+        return TRUE;
+    }
+    CloseDialog(dialog, 1);
     QuitHelpIfShown(dialog);
     return TRUE;
 }

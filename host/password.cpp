@@ -76,7 +76,9 @@ BOOL CheckUnlock(HWND saverWindow)
     // Read afresh at every attempt, not taken from the settings read at start.
     UINT isProtected = GetPrivateProfileInt(LoadedTexts.SaverSection, LoadedTexts.PWProtectedKey,
                                             0, LoadedTexts.IniFile);
-    if (isProtected == 0)
+    // A file that exists but cannot be read keeps the saver locked: its
+    // default would unprotect it.
+    if (isProtected == 0 && LastProfileFailure().error == 0)
         return TRUE;
     FARPROC prompt = MakeProcInstance(AsFarProc(DLGGETPASSWORD), instance);
     if (prompt == nullptr)

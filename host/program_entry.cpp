@@ -89,6 +89,11 @@ std::int16_t RunMode(Mode mode, HINSTANCE previousInstance)
 
 } // namespace
 
+BOOL IsSaverCommandLine(const char* commandLine)
+{
+    return ChooseMode(commandLine) == Mode::Saver ? TRUE : FALSE;
+}
+
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance)
 {
     // Another copy runs the saver already: leave it alone.

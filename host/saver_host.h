@@ -19,6 +19,9 @@ extern SaverHostRecord SaverHost;
 std::int16_t NimbrelMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine,
                          std::int16_t showCommand);
 
+// TRUE when the command-line text chooses saver mode ("/s", "-s", "s").
+BOOL IsSaverCommandLine(const char* commandLine);
+
 // Saver mode: TRUE when the full-screen saver window exists.
 BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance);
 // Configuration mode: the exit code, 1 (0 when the dialog cannot be had).

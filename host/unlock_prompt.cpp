@@ -57,8 +57,10 @@ bool TypedPasswordMatches(HWND dialog)
     GetDlgItemText(dialog, IDC_PASSWORD_EDIT, typed, passwordHolderSize);
     GetPrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey, "", stored,
                             passwordHolderSize, LoadedTexts.IniFile);
+    // A stored form that cannot be read matches nothing, not even an empty field.
+    bool storedRead = LastProfileFailure().error == 0;
     ScramblePassword(typed);
-    bool matches = lstrcmpi(stored, typed) == 0;
+    bool matches = storedRead && lstrcmpi(stored, typed) == 0;
     WipeText(typed, sizeof typed);
     WipeText(stored, sizeof stored);
     return matches;

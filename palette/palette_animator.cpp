@@ -3,7 +3,6 @@
 #include "engine/saver_random.h"
 #include "palette/wave_tables.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,13 +11,14 @@ PaletteAnimatorState PaletteAnimator{4, 0, 0};
 
 namespace {
 
-// Single-precision factors, by bit pattern: the colours depend on every bit.
-constexpr float rampStart = std::bit_cast<float>(std::uint32_t{0x3F800000});      // 1.0
-constexpr float drawScale = std::bit_cast<float>(std::uint32_t{0x38000100});      // ~1/32767
-constexpr float rampThreshold = std::bit_cast<float>(std::uint32_t{0x3727C5AC});  // ~0.00001
-constexpr float stripeScale = std::bit_cast<float>(std::uint32_t{0x38000200});    // ~1/32766
-constexpr float initialDecayBase = std::bit_cast<float>(std::uint32_t{0x3F000000});   // 0.5
-constexpr float initialDecaySpread = std::bit_cast<float>(std::uint32_t{0x3ECCCCCD}); // 0.4
+// Single-precision factors, written exactly (hex literals, bit pattern beside
+// each): the colours depend on every bit.
+constexpr float rampStart = 0x1p0f;                  // 0x3F800000, 1.0
+constexpr float drawScale = 0x1.0002p-15f;           // 0x38000100, ~1/32767
+constexpr float rampThreshold = 0x1.4f8b58p-17f;     // 0x3727C5AC, ~0.00001
+constexpr float stripeScale = 0x1.0004p-15f;         // 0x38000200, ~1/32766
+constexpr float initialDecayBase = 0x1p-1f;          // 0x3F000000, 0.5
+constexpr float initialDecaySpread = 0x1.99999ap-2f; // 0x3ECCCCCD, 0.4
 
 constexpr WORD paletteVersion = 0x300;
 constexpr std::int32_t initialLifetime = 15000;

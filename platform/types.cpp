@@ -2,6 +2,9 @@
 
 #include <array>
 
+// Never written: only the addresses of its bytes are used, as resource numbers.
+char resourceNumberNames[0x10000];
+
 namespace {
 
 constexpr std::size_t farPointerSlots = 1024;

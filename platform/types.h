@@ -47,18 +47,26 @@ constexpr LPARAM MAKELPARAM(WORD low, WORD high)
     return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
 
-// Resources are named by number; the number travels in a name pointer.
-inline const char* MAKEINTRESOURCE(WORD id)
+// Resources are named by number; the number travels in a name pointer. Such
+// a pointer points into a block set aside for the purpose, one byte per
+// number, so no name held anywhere else is ever taken for a number, wherever
+// the program's data lies (a wasm build puts its strings at low addresses).
+extern char resourceNumberNames[0x10000];
+constexpr const char* MAKEINTRESOURCE(WORD id)
 {
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
+    return resourceNumberNames + id;
+}
+inline std::uintptr_t OffsetInResourceNumbers(const char* name)
+{
+    return reinterpret_cast<std::uintptr_t>(name) - reinterpret_cast<std::uintptr_t>(resourceNumberNames);
 }
 inline bool IsIntResource(const char* name)
 {
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+    return OffsetInResourceNumbers(name) < sizeof resourceNumberNames;
 }
 inline WORD ResourceId(const char* name)
 {
-    return static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+    return static_cast<WORD>(OffsetInResourceNumbers(name));
 }
 
 struct POINT {

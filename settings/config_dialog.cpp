@@ -112,7 +112,8 @@ BOOL MoveScrollBar(HWND dialog, WPARAM code, LPARAM lParam)
     return FALSE;
 }
 
-void StoreSettings(HWND dialog)
+// FALSE, after telling the user, when the settings could not be written.
+BOOL StoreSettings(HWND dialog)
 {
     SaverSettings.Roughness = GetScrollPos(GetDlgItem(dialog, 1010), SB_CTL);
     SaverSettings.ImageDuration = GetScrollPos(GetDlgItem(dialog, 1007), SB_CTL);
@@ -126,14 +127,12 @@ void StoreSettings(HWND dialog)
         if (IsDlgButtonChecked(dialog, e.button))
             SaverSettings.Effect = e.effect;
 
-    const char* section = LoadedTexts.SaverSection;
-    WriteSetting(section, "Roughness", SaverSettings.Roughness);
-    WriteSetting(section, "ImageDuration", SaverSettings.ImageDuration);
-    WriteSetting(section, "Duration", SaverSettings.Duration);
-    WriteSetting(section, "Speed", SaverSettings.Speed);
-    WriteSetting(section, "Effect", SaverSettings.Effect);
-    WriteSetting(section, LoadedTexts.PWProtectedKey, SaverSettings.PWProtected);
-    WriteSetting(section, "Shifted", SaverSettings.Shifted);
+    if (WriteAllSettings())
+        return TRUE;
+    char caption[40] = {};
+    GetWindowText(dialog, caption, sizeof caption);
+    ReportSaveFailure(dialog, caption);
+    return FALSE;
 }
 
 void TogglePasswordProtected(HWND dialog)
@@ -160,8 +159,9 @@ BOOL Command(HWND dialog, WPARAM id)
 {
     switch (id) {
     case IDOK:
-        StoreSettings(dialog);
-        EndDialog(dialog, 1);
+        // A write that fails keeps the dialog open, so nothing seems saved that is not.
+        if (StoreSettings(dialog))
+            EndDialog(dialog, 1);
         return TRUE;
     case IDCANCEL:
         EndDialog(dialog, 0);

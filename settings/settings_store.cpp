@@ -5,6 +5,7 @@
 #include "resources/resources.h"
 
 #include <cstddef>
+#include <string>
 
 // Every field starts at zero but the dialog's update frequency.
 SaverSettingsRecord SaverSettings{0, 0, 0, 0, 0, 0, 0, 0, 0, 30};
@@ -51,9 +52,37 @@ void ReadSettings()
     SaverSettings.Shifted = ReadSetting("Shifted", 1);
 }
 
-void WriteSetting(const char* section, const char* key, std::int16_t value)
+BOOL WriteSetting(const char* section, const char* key, std::int16_t value)
 {
     char text[40];
     wsprintf(text, "%u", value);
-    WritePrivateProfileString(section, key, text, LoadedTexts.IniFile);
+    return WritePrivateProfileString(section, key, text, LoadedTexts.IniFile);
+}
+
+BOOL WriteAllSettings()
+{
+    const SaverSettingsRecord& s = SaverSettings;
+    const char* keys[] = {"Roughness", "ImageDuration", "Duration", "Speed",
+                          "Effect",    LoadedTexts.PWProtectedKey, "Shifted"};
+    const std::int16_t values[] = {s.Roughness, s.ImageDuration, s.Duration, s.Speed,
+                                   s.Effect,    s.PWProtected,   s.Shifted};
+    constexpr std::int16_t count = sizeof values / sizeof values[0];
+    char texts[count][40];
+    ProfileEntry entries[count];
+    for (std::int16_t i = 0; i < count; ++i) {
+        wsprintf(texts[i], "%u", values[i]);
+        entries[i] = ProfileEntry{keys[i], texts[i]};
+    }
+    return WritePrivateProfileEntries(LoadedTexts.SaverSection, entries, count,
+                                      LoadedTexts.IniFile);
+}
+
+void ReportSaveFailure(HWND owner, const char* caption)
+{
+    const ProfileFailure& failure = LastProfileFailure();
+    std::string text = "The settings could not be saved.\n\n";
+    text += failure.path;
+    text += ": ";
+    text += failure.reason;
+    MessageBox(owner, text.c_str(), caption, MB_OK | MB_ICONHAND);
 }

@@ -2,6 +2,8 @@
 // reading and writing through control.ini.
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstdint>
 
 struct SaverSettingsRecord {
@@ -37,4 +39,16 @@ extern LoadedTextsRecord LoadedTexts;
 
 void LoadStrings();
 void ReadSettings();
-void WriteSetting(const char* section, const char* key, std::int16_t value);
+// Writes one setting as the decimal text of its unsigned 16-bit value.
+// FALSE when the write fails.
+BOOL WriteSetting(const char* section, const char* key, std::int16_t value);
+
+// Writes the seven stored fields of the record, each as the decimal text of
+// its unsigned 16-bit value, in the order Roughness, ImageDuration, Duration,
+// Speed, Effect, PWProtected, Shifted, in one replacement of the file: all of
+// them or, when the write fails, none. FALSE when it fails.
+BOOL WriteAllSettings();
+
+// Tells the user, in a message box over `owner`, that the last write of the
+// settings failed: the file's path and the system's reason.
+void ReportSaveFailure(HWND owner, const char* caption);

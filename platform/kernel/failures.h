@@ -11,6 +11,8 @@ enum class Failure {
     SetTimer,
     DialogBox,
     PaletteDevice, // the screen reports no RC_PALETTE
+    ProfileRead,   // reading a profile file that exists gives an I/O error
+    ProfileWrite,  // writing a profile file's replacement finds the disk full
     Count
 };
 

@@ -1,5 +1,6 @@
 #include "platform/kernel/profile.h"
 
+#include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_text.h"
 
 #include <algorithm>
@@ -8,18 +9,13 @@
 #include <cstring>
 #include <optional>
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr mode_t directoryMode = 0700;
-constexpr mode_t fileMode = 0600; // the file holds the password's stored form
-
-enum class ReadResult { Read, Missing, Failed };
+// The failure of the last profile call; cleared by a call that succeeds.
+ProfileFailure lastFailure;
 
 const char* NonEmptyEnvironment(const char* name)
 {
@@ -41,120 +37,86 @@ bool IsBareFileName(const char* file)
     return file && *file && !std::strchr(file, '/') && !std::strstr(file, "..");
 }
 
-ReadResult ReadWholeFile(const std::string& path, std::string& text)
+bool PathOf(const char* file, std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    text.clear();
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(fd, buffer, sizeof buffer)) != 0) {
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            close(fd);
-            return ReadResult::Failed;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
+    if (!IsBareFileName(file))
+        return FailWith(lastFailure, EINVAL, file ? file : "", "Not a bare file name");
+    path = ProfilePath(file);
+    if (path.empty())
+        return FailWith(lastFailure, ENOENT, "",
+                        "No folder for settings: NIMBREL_HOME, XDG_CONFIG_HOME and HOME are unset");
+    return true;
+}
+
+ProfileRead ReadProfile(const char* file, std::string& text)
+{
+    lastFailure = {};
+    std::string path;
+    if (!PathOf(file, path)) {
+        if (lastFailure.error != ENOENT)
+            return ProfileRead::Failed;
+        lastFailure = {}; // no folder for the file: no file
+        return ProfileRead::Missing;
     }
-    close(fd);
-    return ReadResult::Read;
+    return ReadProfileFile(path, text, lastFailure);
 }
 
 std::optional<std::string> ReadProfileValue(const char* section, const char* key,
                                             const char* file)
 {
-    std::string path = ProfilePath(file);
     std::string text;
-    if (!section || !key || path.empty() || ReadWholeFile(path, text) != ReadResult::Read)
+    if (ReadProfile(file, text) != ProfileRead::Read || !section || !key)
         return std::nullopt;
     return FindProfileValue(text, section, key);
 }
 
-// Makes the directory and any missing parents, each new one private.
-bool MakeDirectory(const std::string& directory)
+bool EntriesAreWritable(const char* section, const ProfileEntry* entries, std::int16_t count)
 {
-    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-        std::string prefix = directory.substr(0, slash);
-        if (mkdir(prefix.c_str(), directoryMode) == 0)
-            chmod(prefix.c_str(), directoryMode); // whatever the umask took away
-        else if (errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat status;
-    return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Writers of one file take turns on a lock file beside it, held from their
-// read to their rename so that no write is built on a stale copy.
-int LockProfile(const std::string& directory, const char* file)
-{
-    std::string lockPath = directory + "/." + file + ".lock";
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fileMode);
-    if (fd < 0)
-        return -1;
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(fd);
-            return -1;
-        }
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t count = write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-void SyncDirectory(const std::string& directory)
-{
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-// A reader sees the old file or the new one, never a part of either.
-bool ReplaceFile(const std::string& directory, const char* file, const std::string& path,
-                 const std::string& text)
-{
-    std::string tempPath = directory + "/." + file + ".XXXXXX";
-    int fd = mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (entries == nullptr || count < 0 || !IsWritableProfileEntry(section, nullptr, nullptr))
         return false;
-    bool written = WriteAll(fd, text) && fchmod(fd, fileMode) == 0 && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(tempPath.c_str(), path.c_str()) != 0) {
-        unlink(tempPath.c_str());
-        return false;
-    }
-    SyncDirectory(directory);
-    return true;
+    return std::all_of(entries, entries + count, [section](const ProfileEntry& entry) {
+        return IsWritableProfileEntry(section, entry.key, entry.value);
+    });
 }
 
-bool RewriteProfile(const std::string& directory, const char* file, const char* section,
-                    const char* key, const char* value)
+std::string EditedText(std::string text, const char* section, const ProfileEntry* entries,
+                       std::int16_t count)
 {
-    std::string path = ProfilePath(file);
+    for (const ProfileEntry* entry = entries; entry != entries + count; ++entry)
+        text = EditProfileText(text, section, entry->key, entry->value);
+    return text;
+}
+
+bool RewriteProfile(const std::string& path, const char* section, const ProfileEntry* entries,
+                    std::int16_t count)
+{
     std::string text;
-    if (ReadWholeFile(path, text) == ReadResult::Failed)
+    if (ReadProfileFile(path, text, lastFailure) == ProfileRead::Failed)
         return false; // never replace a file we could not read
-    std::string updated = EditProfileText(text, section, key, value);
-    return updated == text || ReplaceFile(directory, file, path, updated);
+    std::string updated = EditedText(text, section, entries, count);
+    return updated == text || ReplaceProfileFile(path, updated, lastFailure);
+}
+
+bool WriteEntries(const char* section, const ProfileEntry* entries, std::int16_t count,
+                  const char* file)
+{
+    lastFailure = {};
+    std::string path;
+    if (!PathOf(file, path))
+        return false;
+    if (!EntriesAreWritable(section, entries, count))
+        return FailWith(lastFailure, EINVAL, path,
+                        "The text cannot be kept in a settings file (a line break, or blanks "
+                        "at its start or end)");
+    std::string directory = WindowsDirectory();
+    if (!MakeProfileDirectory(directory, lastFailure))
+        return false;
+    int lock = LockProfile(directory, file, lastFailure);
+    if (lock < 0)
+        return false;
+    bool written = RewriteProfile(path, section, entries, count);
+    close(lock);
+    return written;
 }
 
 } // namespace
@@ -201,15 +163,23 @@ std::int16_t GetPrivateProfileString(const char* section, const char* key,
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file)
 {
-    if (!IsWritableProfileEntry(section, key, value) || ProfilePath(file).empty())
-        return FALSE;
-    std::string directory = WindowsDirectory();
-    if (!MakeDirectory(directory))
-        return FALSE;
-    int lock = LockProfile(directory, file);
-    if (lock < 0)
-        return FALSE;
-    bool written = RewriteProfile(directory, file, section, key, value);
-    close(lock);
-    return written ? TRUE : FALSE;
+    const ProfileEntry entry{key, value};
+    return WriteEntries(section, &entry, 1, file) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileEntries(const char* section, const ProfileEntry* entries,
+                                std::int16_t count, const char* file)
+{
+    return WriteEntries(section, entries, count, file) ? TRUE : FALSE;
+}
+
+BOOL CheckPrivateProfile(const char* file)
+{
+    std::string text;
+    return ReadProfile(file, text) == ProfileRead::Failed ? FALSE : TRUE;
+}
+
+const ProfileFailure& LastProfileFailure()
+{
+    return lastFailure;
 }

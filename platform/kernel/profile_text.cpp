@@ -2,9 +2,7 @@
 
 #include "platform/kernel/text.h"
 
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -19,9 +17,9 @@ struct Line {
     bool HasLineEnd() const { return end > contentEnd; }
 };
 
-// Line indices of a section: its header and the lines up to the next header.
-struct SectionLines {
-    std::size_t header;
+// A section: its header line and the text up to the next header.
+struct Section {
+    Line header;
     std::size_t end;
 };
 
@@ -32,7 +30,12 @@ struct Entry {
 
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
 }
 
 std::string_view Trim(std::string_view text)
@@ -56,27 +59,26 @@ bool SameName(std::string_view name, const char* wanted)
     return true;
 }
 
-std::vector<Line> SplitLines(std::string_view text)
+// The line that starts at `begin`; past the text, an empty line at its end.
+Line LineAt(std::string_view text, std::size_t begin)
 {
-    std::vector<Line> lines;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t newline = text.find('\n', begin);
-        if (newline == none) {
-            lines.push_back({begin, text.size(), text.size()});
-            break;
-        }
-        std::size_t contentEnd = newline;
-        if (contentEnd > begin && text[contentEnd - 1] == '\r')
-            --contentEnd;
-        lines.push_back({begin, contentEnd, newline + 1});
-        begin = newline + 1;
-    }
-    return lines;
+    std::size_t contentEnd = text.find_first_of("\r\n", begin);
+    if (contentEnd == none)
+        return {begin, text.size(), text.size()};
+    std::size_t end = contentEnd + 1;
+    if (text[contentEnd] == '\r' && end < text.size() && text[end] == '\n')
+        ++end;
+    return {begin, contentEnd, end};
 }
 
 std::string_view ContentOf(std::string_view text, const Line& line)
 {
     return text.substr(line.begin, line.contentEnd - line.begin);
+}
+
+std::string_view WholeLine(std::string_view text, const Line& line)
+{
+    return text.substr(line.begin, line.end - line.begin);
 }
 
 std::optional<std::string_view> SectionNameOf(std::string_view content)
@@ -88,6 +90,11 @@ std::optional<std::string_view> SectionNameOf(std::string_view content)
     if (close == none)
         return std::nullopt;
     return Trim(content.substr(1, close - 1));
+}
+
+bool IsHeader(std::string_view text, const Line& line)
+{
+    return SectionNameOf(ContentOf(text, line)).has_value();
 }
 
 bool IsCommentStart(char c)
@@ -109,92 +116,131 @@ std::optional<Entry> EntryOf(std::string_view content)
     return Entry{key, Trim(content.substr(equals + 1))};
 }
 
-std::optional<SectionLines> FindSection(std::string_view text, const std::vector<Line>& lines,
-                                        const char* section)
+bool IsEntryFor(std::string_view text, const Line& line, const char* key)
 {
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        auto name = SectionNameOf(ContentOf(text, lines[index]));
-        if (!name || !SameName(*name, section))
-            continue;
-        SectionLines found{index, index + 1};
-        while (found.end < lines.size() && !SectionNameOf(ContentOf(text, lines[found.end])))
-            ++found.end;
-        return found;
+    auto entry = EntryOf(ContentOf(text, line));
+    return entry && SameName(entry->key, key);
+}
+
+std::size_t SectionEnd(std::string_view text, const Line& header)
+{
+    Line line = LineAt(text, header.end);
+    while (line.begin < text.size() && !IsHeader(text, line))
+        line = LineAt(text, line.end);
+    return line.begin;
+}
+
+// The first section named `section` whose header starts at or after `from`.
+std::optional<Section> FindSection(std::string_view text, const char* section,
+                                   std::size_t from = 0)
+{
+    for (Line line = LineAt(text, from); line.begin < text.size(); line = LineAt(text, line.end)) {
+        auto name = SectionNameOf(ContentOf(text, line));
+        if (name && SameName(*name, section))
+            return Section{line, SectionEnd(text, line)};
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> FindEntry(std::string_view text, const std::vector<Line>& lines,
-                                     const SectionLines& section, const char* key)
+std::optional<Line> FindEntry(std::string_view text, const Section& section, const char* key)
 {
-    for (std::size_t index = section.header + 1; index < section.end; ++index) {
-        auto entry = EntryOf(ContentOf(text, lines[index]));
-        if (entry && SameName(entry->key, key))
-            return index;
-    }
+    for (Line line = LineAt(text, section.header.end); line.begin < section.end;
+         line = LineAt(text, line.end))
+        if (IsEntryFor(text, line, key))
+            return line;
     return std::nullopt;
 }
 
-// New lines follow the file's own line ends: CRLF when its first line has one.
+// New lines follow the file's own line ends: those of its first line.
 std::string_view LineEndStyle(std::string_view text)
 {
-    std::size_t newline = text.find('\n');
-    return newline != none && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
+    std::size_t at = text.find_first_of("\r\n");
+    if (at == none || text[at] == '\n')
+        return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // A new key goes after the section's last entry, or after its header.
-std::size_t InsertionLine(std::string_view text, const std::vector<Line>& lines,
-                          const SectionLines& section)
+Line InsertionLine(std::string_view text, const Section& section)
 {
-    std::size_t after = section.header;
-    for (std::size_t index = section.header + 1; index < section.end; ++index)
-        if (EntryOf(ContentOf(text, lines[index])))
-            after = index;
+    Line after = section.header;
+    for (Line line = LineAt(text, section.header.end); line.begin < section.end;
+         line = LineAt(text, line.end))
+        if (EntryOf(ContentOf(text, line)))
+            after = line;
     return after;
 }
 
-std::string WithEntry(std::string_view text, const std::vector<Line>& lines,
-                      const char* section, const char* key, const char* value)
+std::string EntryText(const char* key, const char* value)
 {
+    std::string entry(Trim(key));
+    entry += '=';
+    entry += value;
+    return entry;
+}
+
+std::string WithNewSection(std::string_view text, const char* section, const std::string& entry)
+{
+    const std::string_view lineEnd = LineEndStyle(text);
     std::string result(text);
-    std::string entryText = std::string(Trim(key)) + "=" + value;
-    std::string_view lineEnd = LineEndStyle(text);
-    auto found = FindSection(text, lines, section);
-    if (!found) {
-        if (!text.empty() && text.back() != '\n')
-            result += lineEnd;
-        result += "[" + std::string(Trim(section)) + "]";
+    if (!text.empty() && !IsLineEnd(text.back()))
         result += lineEnd;
-        return result += entryText + std::string(lineEnd);
-    }
-    if (auto entry = FindEntry(text, lines, *found, key)) {
-        const Line& line = lines[*entry];
-        return result.replace(line.begin, line.contentEnd - line.begin, entryText);
-    }
+    result += '[';
+    result += Trim(section);
+    result += ']';
+    result += lineEnd;
+    result += entry;
+    result += lineEnd;
+    return result;
+}
+
+std::string WithEntry(std::string_view text, const char* section, const char* key,
+                      const char* value)
+{
+    const std::string entry = EntryText(key, value);
+    auto found = FindSection(text, section);
+    if (!found)
+        return WithNewSection(text, section, entry);
+    std::string result(text);
+    if (auto line = FindEntry(text, *found, key))
+        return result.replace(line->begin, line->contentEnd - line->begin, entry);
     // Inserting after an unterminated last line keeps the file unterminated.
-    const Line& after = lines[InsertionLine(text, lines, *found)];
-    std::string inserted = after.HasLineEnd() ? entryText + std::string(lineEnd)
-                                              : std::string(lineEnd) + entryText;
+    const Line after = InsertionLine(text, *found);
+    const std::string_view lineEnd = LineEndStyle(text);
+    std::string inserted;
+    if (!after.HasLineEnd())
+        inserted += lineEnd;
+    inserted += entry;
+    if (after.HasLineEnd())
+        inserted += lineEnd;
     return result.insert(after.end, inserted);
 }
 
-std::string WithoutEntry(std::string_view text, const std::vector<Line>& lines,
-                         const char* section, const char* key)
+std::string WithoutEntry(std::string_view text, const char* section, const char* key)
 {
-    std::string result(text);
-    auto found = FindSection(text, lines, section);
+    auto found = FindSection(text, section);
     if (!found)
-        return result;
-    if (key == nullptr) {
-        std::size_t begin = lines[found->header].begin;
-        std::size_t end = found->end < lines.size() ? lines[found->end].begin : text.size();
-        return result.erase(begin, end - begin);
+        return std::string(text);
+    std::string result(text.substr(0, found->header.end));
+    for (Line line = LineAt(text, found->header.end); line.begin < found->end;
+         line = LineAt(text, line.end))
+        if (!IsEntryFor(text, line, key))
+            result += WholeLine(text, line);
+    result += text.substr(found->end);
+    return result;
+}
+
+std::string WithoutSection(std::string_view text, const char* section)
+{
+    std::string result;
+    std::size_t kept = 0;
+    for (auto found = FindSection(text, section); found;
+         found = FindSection(text, section, found->end)) {
+        result += text.substr(kept, found->header.begin - kept);
+        kept = found->end;
     }
-    auto entry = FindEntry(text, lines, *found, key);
-    if (!entry)
-        return result;
-    const Line& line = lines[*entry];
-    return result.erase(line.begin, line.end - line.begin);
+    result += text.substr(kept);
+    return result;
 }
 
 bool HasLineBreak(const char* text)
@@ -202,19 +248,23 @@ bool HasLineBreak(const char* text)
     return std::strpbrk(text, "\r\n") != nullptr;
 }
 
+bool HasBlankAtAnEnd(std::string_view text)
+{
+    return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+}
+
 } // namespace
 
 std::optional<std::string> FindProfileValue(std::string_view text, const char* section,
                                             const char* key)
 {
-    std::vector<Line> lines = SplitLines(text);
-    auto found = FindSection(text, lines, section);
+    auto found = FindSection(text, section);
     if (!found)
         return std::nullopt;
-    auto entry = FindEntry(text, lines, *found, key);
-    if (!entry)
+    auto line = FindEntry(text, *found, key);
+    if (!line)
         return std::nullopt;
-    return std::string(EntryOf(ContentOf(text, lines[*entry]))->value);
+    return std::string(EntryOf(ContentOf(text, *line))->value);
 }
 
 bool IsWritableProfileEntry(const char* section, const char* key, const char* value)
@@ -228,16 +278,18 @@ bool IsWritableProfileEntry(const char* section, const char* key, const char* va
     if (keyName.empty() || HasLineBreak(key) || keyName.find('=') != none ||
         IsCommentStart(keyName.front()) || keyName.front() == '[')
         return false;
-    return value == nullptr || !HasLineBreak(value);
+    // Reading drops blanks around a value, so a value with them would not read back.
+    return value == nullptr || (!HasLineBreak(value) && !HasBlankAtAnEnd(value));
 }
 
 std::string EditProfileText(std::string_view text, const char* section, const char* key,
                             const char* value)
 {
-    std::vector<Line> lines = SplitLines(text);
-    if (key == nullptr || value == nullptr)
-        return WithoutEntry(text, lines, section, key);
-    return WithEntry(text, lines, section, key, value);
+    if (key == nullptr)
+        return WithoutSection(text, section);
+    if (value == nullptr)
+        return WithoutEntry(text, section, key);
+    return WithEntry(text, section, key, value);
 }
 
 std::uint16_t ProfileValueNumber(std::string_view value)

@@ -1,5 +1,6 @@
 // The text of a profile file, looked up and edited in place. Each line keeps
-// its own bytes, so an edit touches nothing but the line it is about.
+// its own bytes, its line end included, so an edit touches nothing but the
+// lines it is about. CR, LF and CRLF all end a line.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,13 @@
 std::optional<std::string> FindProfileValue(std::string_view text, const char* section,
                                             const char* key);
 
-// False when the names or the value would not read back as one entry of one
-// section (a line break, a ']' in a section name, an '=' in a key, ...).
+// False when the names or the value would not read back as written: a line
+// break, a ']' in a section name, an '=' in a key, blanks around the value...
 bool IsWritableProfileEntry(const char* section, const char* key, const char* value);
 
-// The text after setting `key` of `section` to `value`; a null value removes
-// the key, a null key removes the section.
+// The text after setting `key` of `section` to `value`. A null value removes
+// the key from the section, a null key removes the section (every copy of
+// either, so that it reads as missing afterwards).
 std::string EditProfileText(std::string_view text, const char* section, const char* key,
                             const char* value);
 

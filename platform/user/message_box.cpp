@@ -185,6 +185,12 @@ void RunModalLoop(const MessageBoxState& box)
 
 } // namespace
 
+std::string MessageBoxText(HWND window)
+{
+    const MessageBoxState* box = StateOf(window);
+    return box != nullptr ? box->text : "";
+}
+
 MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT type)
 {
     const TextBaseUnits base = GetTextBaseUnits();

@@ -5,6 +5,7 @@
 #include "platform/types.h"
 
 #include <optional>
+#include <string>
 
 struct MessageBoxLayout {
     std::int16_t clientWidth = 0;
@@ -18,3 +19,6 @@ struct MessageBoxLayout {
 // Client-area layout for `text` (line feeds honoured, long lines wrapped)
 // under `caption`, with the icon that `type` asks for.
 MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT type);
+
+// The text a message box shows; empty for any other window.
+std::string MessageBoxText(HWND window);

@@ -5,25 +5,50 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
+
+void StartWholeGrid()
+{
+    ImageGenerator.stackCount = 0;
+    ImageGenerator.leavesUnder[0] = 0;
+    PushRect(0, 0, SaverSettings.width, SaverSettings.height);
+}
+
+// SubdivideNext alone: the leaves' passes are not taken, the picture is the same.
+void GrowWholeGrid()
+{
+    StartWholeGrid();
+    while (ImageGenerator.stackCount > 0)
+        SubdivideNext();
+}
 
 struct GrowthStats {
     long rectangles = 0;
     int deepestStack = 0;
 };
 
-GrowthStats GrowWholeGrid()
+// The rectangles on the stack, the leaves counted where they lie.
+int StackedRectangles()
+{
+    int count = ImageGenerator.stackCount;
+    for (int i = 0; i <= ImageGenerator.stackCount; ++i)
+        count += ImageGenerator.leavesUnder[i];
+    return count;
+}
+
+// The scheduler's passes one at a time, each taking one rectangle.
+GrowthStats GrowPassByPass()
 {
     GrowthStats stats;
-    ImageGenerator.stackCount = 0;
-    PushRect(0, 0, SaverSettings.width, SaverSettings.height);
+    StartWholeGrid();
     stats.deepestStack = 1;
-    while (ImageGenerator.stackCount > 0) {
-        SubdivideNext();
+    while (SubdivideUpTo(1) == 1) {
         ++stats.rectangles;
-        stats.deepestStack = std::max<int>(stats.deepestStack, ImageGenerator.stackCount);
+        stats.deepestStack = std::max(stats.deepestStack, StackedRectangles());
     }
+    EXPECT_EQ(StackedRectangles(), 0);
     return stats;
 }
 
@@ -48,7 +73,7 @@ TEST_F(ImageGeneratorTest, GrowingAGridTakesItsRectangleCountAndStaysShallow)
     for (const GridCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         MakeGrid(c.width, c.height);
-        GrowthStats stats = GrowWholeGrid();
+        GrowthStats stats = GrowPassByPass();
         if (c.rectangles) {
             EXPECT_EQ(stats.rectangles, *c.rectangles);
         }
@@ -126,7 +151,7 @@ TEST_F(ImageGeneratorTest, RoughnessZeroGivesPlainAveragesAndStillDraws)
     EXPECT_EQ(SaverRandom.state, StateAfterDraws(before, 4));
 }
 
-TEST_F(ImageGeneratorTest, TheCentreIsOverwrittenAndTheQuartersPushedInOrder)
+TEST_F(ImageGeneratorTest, TheCentreIsOverwritten)
 {
     MakeGrid(8, 8, 0.0f);
     P(1, 1) = 200;
@@ -137,15 +162,61 @@ TEST_F(ImageGeneratorTest, TheCentreIsOverwrittenAndTheQuartersPushedInOrder)
     PushRect(0, 0, 2, 2);
     SubdivideNext();
     EXPECT_EQ(P(1, 1), (10 + 20 + 41 + 30) >> 2);
+}
 
-    ASSERT_EQ(ImageGenerator.stackCount, 4);
-    const GridRect expected[] = {{0, 0, 1, 1}, {1, 0, 2, 1}, {1, 1, 2, 2}, {0, 1, 1, 2}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(ImageGenerator.rectStack[i].x1, expected[i].x1);
-        EXPECT_EQ(ImageGenerator.rectStack[i].y1, expected[i].y1);
-        EXPECT_EQ(ImageGenerator.rectStack[i].x2, expected[i].x2);
-        EXPECT_EQ(ImageGenerator.rectStack[i].y2, expected[i].y2);
+struct QuartersCase {
+    GridRect rect;
+    std::vector<GridRect> pushed;
+    std::vector<std::int16_t> leavesUnder; // one more than pushed: the last is on top
+};
+
+// Quarters are pushed in order; one of at most 1 x 1 is counted as a leaf
+// where it would lie, under the quarters pushed after it.
+TEST_F(ImageGeneratorTest, QuartersArePushedInOrderAndLeavesCountedWhereTheyLie)
+{
+    const QuartersCase cases[] = {
+        {{0, 0, 4, 4}, {{0, 0, 2, 2}, {2, 0, 4, 2}, {2, 2, 4, 4}, {0, 2, 2, 4}}, {0, 0, 0, 0, 0}},
+        {{0, 0, 2, 2}, {}, {4}},
+        {{0, 0, 3, 2}, {{1, 0, 3, 1}, {1, 1, 3, 2}}, {1, 0, 1}},
+        {{0, 0, 3, 3}, {{1, 0, 3, 1}, {1, 1, 3, 3}, {0, 1, 1, 3}}, {1, 0, 0, 0}},
+        {{0, 0, 1, 4}, {{0, 0, 0, 2}, {0, 0, 1, 2}, {0, 2, 1, 4}, {0, 2, 0, 4}}, {0, 0, 0, 0, 0}},
+    };
+    MakeGrid(8, 8, 0.0f);
+    for (const QuartersCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x2 << "x" << c.rect.y2);
+        ImageGenerator.stackCount = 0;
+        ImageGenerator.leavesUnder[0] = 0;
+        PushRect(c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2);
+        SubdivideNext();
+        ASSERT_EQ(ImageGenerator.stackCount, static_cast<int>(c.pushed.size()));
+        for (std::size_t i = 0; i < c.pushed.size(); ++i) {
+            EXPECT_EQ(ImageGenerator.rectStack[i].x1, c.pushed[i].x1) << i;
+            EXPECT_EQ(ImageGenerator.rectStack[i].y1, c.pushed[i].y1) << i;
+            EXPECT_EQ(ImageGenerator.rectStack[i].x2, c.pushed[i].x2) << i;
+            EXPECT_EQ(ImageGenerator.rectStack[i].y2, c.pushed[i].y2) << i;
+        }
+        for (std::size_t i = 0; i < c.leavesUnder.size(); ++i)
+            EXPECT_EQ(ImageGenerator.leavesUnder[i], c.leavesUnder[i]) << i;
     }
+}
+
+// A leaf's pass is taken where it would have been popped: under a pushed
+// quarter it waits until that quarter's whole subdivision is done.
+TEST_F(ImageGeneratorTest, ALeafTakesItsPassWhereItWouldHaveBeenPopped)
+{
+    MakeGrid(8, 8, 0.0f);
+    ImageGenerator.stackCount = 0;
+    ImageGenerator.leavesUnder[0] = 0;
+    PushRect(0, 0, 3, 2); // a leaf, two quarters 2 x 1 that take 5 passes each, a leaf
+    EXPECT_EQ(SubdivideUpTo(1), 1); // the rectangle itself
+    EXPECT_EQ(SubdivideUpTo(1), 1); // the leaf on top
+    EXPECT_EQ(ImageGenerator.stackCount, 2);
+    EXPECT_EQ(SubdivideUpTo(5), 5); // the quarter pushed last
+    EXPECT_EQ(ImageGenerator.stackCount, 1);
+    EXPECT_EQ(SubdivideUpTo(5), 5); // the one pushed first
+    EXPECT_EQ(ImageGenerator.stackCount, 0);
+    EXPECT_EQ(SubdivideUpTo(512), 1); // the leaf under it
+    EXPECT_EQ(SubdivideUpTo(512), 0);
 }
 
 TEST_F(ImageGeneratorTest, AOneUnitWideRectangleReplacesItsLeftMidpointWithTheCentre)

@@ -2,6 +2,7 @@
 // Password..." and driven through the input source: a first password, a
 // change, the two refusals, the stored form, the field limit and help.
 #include "platform/gdi/painter.h"
+#include "platform/user/message_box.h"
 #include "tests/support/saver_dialogs.h"
 
 #include <algorithm>
@@ -204,6 +205,50 @@ TEST_F(ChangePasswordTest, NewPasswordsThatDifferAreRefused)
         },
     });
     EXPECT_EQ(IniText(), protectedSection);
+}
+
+// A password that was not stored keeps the dialog open, its fields as typed,
+// under a box that says why: a full disk, or a stored form the file cannot hold.
+TEST_F(ChangePasswordTest, APasswordThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool diskFull;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"disk full", "new", true, "No space left on device"},
+        {"line feed", "\n", false,
+         "The text cannot be kept in a settings file (a line break, or blanks at its start or end)"},
+    };
+    for (const Case& c : cases) {
+        WriteIni(protectedSection);
+        if (c.diskFull)
+            InjectFailure(Failure::ProfileWrite, 0, -1);
+        const std::string message =
+            "The settings could not be saved.\n\n" + home.Home() + "/control.ini: " + c.reason;
+        RunChangePassword({
+            [&] {
+                SetDlgItemText(Active(), idNew, c.typed);
+                SetDlgItemText(Active(), idRetype, c.typed);
+            },
+            [] { Click(IDOK); },
+            [&] {
+                ExpectStopBox();
+                EXPECT_EQ(MessageBoxText(Active()), message) << c.what;
+                PressKey(VK_RETURN);
+            },
+            [&] {
+                EXPECT_EQ(Caption(Active()), "Change Password") << c.what;
+                EXPECT_EQ(Length(idNew), lstrlen(c.typed)) << c.what;
+                EXPECT_EQ(Length(idRetype), lstrlen(c.typed)) << c.what;
+                PressKey(VK_ESCAPE);
+            },
+        });
+        EXPECT_EQ(IniText(), protectedSection) << c.what;
+        ClearFailures();
+    }
 }
 
 TEST_F(ChangePasswordTest, EmptyNewPasswordsRemoveTheStoredOne)

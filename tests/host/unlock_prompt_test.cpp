@@ -159,6 +159,33 @@ TEST_F(UnlockPromptTest, WithNoPasswordStoredAnEmptyFieldUnlocksAndTextDoesNot)
     EXPECT_EQ(endedAtMs, 500u);
 }
 
+// A file that turns unreadable while the saver runs keeps it locked: the
+// flag's default does not unprotect it, and an empty field does not match a
+// stored form that cannot be read.
+TEST_F(UnlockPromptTest, AFileThatCannotBeReadKeepsTheSaverLocked)
+{
+    Protect("secret");
+    At(150, [] { InjectFailure(Failure::ProfileRead, 0, -1); });
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] {
+        ASSERT_NE(Prompt(), 0);
+        PressKey(VK_RETURN);
+    });
+    At(400, [] {
+        EXPECT_EQ(UnlockPrompt.invalidBoxUp, 1);
+        PressKey(VK_RETURN);
+    });
+    At(500, [] {
+        EXPECT_EQ(Prompt(), 0);
+        EXPECT_TRUE(IsWindow(SaverHost.SaverWindowHandle));
+        ClearFailures();
+        PressKey(VK_SPACE);
+    });
+    At(600, [] { TypeText("secret\n"); });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 600u);
+}
+
 TEST_F(UnlockPromptTest, ThePasswordFieldTakesTwentyCharacters)
 {
     Protect("secret");

@@ -1,6 +1,7 @@
 // The "Nimbrel Setup" dialog driven through the input source: its scroll
 // bars by mouse and keys, its buttons and check boxes, what OK and Cancel
 // leave in control.ini, and the change-password dialog opened from it.
+#include "platform/user/message_box.h"
 #include "tests/support/saver_dialogs.h"
 
 #include <filesystem>
@@ -156,6 +157,36 @@ TEST_F(ConfigDialogTest, OkWritesAllSevenKeysInOrderIntoAPrivateFile)
     };
     EXPECT_EQ(modeOf(home.Home() + "/control.ini"), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(modeOf(home.Home()), fs::perms::owner_all);
+}
+
+// Nothing may seem saved that was not: the dialog stays open under a box that
+// says why, and the next OK that can write closes it.
+TEST_F(ConfigDialogTest, AnOkWhoseWriteFailsSaysWhyAndKeepsTheDialogOpen)
+{
+    const std::string before = "[Screen Saver.Nimbrel]\nPWProtected=0\n";
+    WriteIni(before);
+    InjectFailure(Failure::ProfileWrite, 0, -1);
+    const std::string path = home.Home() + "/control.ini";
+    EXPECT_EQ(RunSetup({
+                  [] { Click(idPasswordProtected); },
+                  [] { Click(IDOK); },
+                  [&] {
+                      EXPECT_EQ(Caption(Active()), "Nimbrel Setup");
+                      EXPECT_EQ(MessageBoxText(Active()), "The settings could not be saved.\n\n" +
+                                                              path + ": No space left on device");
+                      PressKey(VK_RETURN);
+                  },
+                  [&] {
+                      EXPECT_EQ(MessageBoxText(Active()), "");
+                      EXPECT_EQ(IsDlgButtonChecked(Active(), idPasswordProtected), 1u);
+                      EXPECT_EQ(IniText(), before);
+                      ClearFailures();
+                      Click(IDOK);
+                  },
+              }),
+              1);
+    EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Nimbrel", "PWProtected", 0, "control.ini"), 1u);
+    EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Nimbrel", "Shifted", 0, "control.ini"), 1u);
 }
 
 TEST_F(ConfigDialogTest, EveryBarMovesOneStepByItsArrows)

@@ -2,6 +2,7 @@
 
 #include "host/saver_host.h"
 #include "platform/api.h"
+#include "platform/kernel/failures.h"
 #include "resources/resources.h"
 #include "tests/support/temp_home.h"
 
@@ -9,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,7 @@ class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ClearFailures();
         SaverHost = SaverHostRecord{};
         SaverHost.ModuleInstance = RegisterModule(SaverModuleResources);
         SaverSettings = SaverSettingsRecord{};
@@ -42,20 +45,9 @@ protected:
         LoadedTexts = LoadedTextsRecord{};
         LoadStrings();
     }
+    void TearDown() override { ClearFailures(); }
     void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
     std::string IniText() { return temp.ReadFile("control.ini"); }
-    void WriteAll()
-    {
-        const char* section = LoadedTexts.SaverSection;
-        WriteSetting(section, "Roughness", SaverSettings.Roughness);
-        WriteSetting(section, "ImageDuration", SaverSettings.ImageDuration);
-        WriteSetting(section, "Duration", SaverSettings.Duration);
-        WriteSetting(section, "Speed", SaverSettings.Speed);
-        WriteSetting(section, "Effect", SaverSettings.Effect);
-        WriteSetting(section, LoadedTexts.PWProtectedKey, SaverSettings.PWProtected);
-        WriteSetting(section, "Shifted", SaverSettings.Shifted);
-    }
-
     TempHome temp;
 };
 
@@ -102,21 +94,61 @@ TEST_F(SettingsStore, ValuesAreUsedAsReadWhateverTheirCase)
     EXPECT_EQ(SaverSettings.UpdateFrequency, 30);
 }
 
-TEST_F(SettingsStore, WriteSettingStoresTheUnsignedDecimalText)
+TEST_F(SettingsStore, EachSettingIsWrittenAsItsUnsignedDecimalText)
 {
-    const char* section = LoadedTexts.SaverSection;
-    WriteSetting(section, "Roughness", 0);
-    WriteSetting(section, "Duration", 600);
-    WriteSetting(section, "Speed", -1);
-    EXPECT_EQ(IniText(), "[Screen Saver.Nimbrel]\nRoughness=0\nDuration=600\nSpeed=65535\n");
+    ReadSettings();
+    SaverSettings.Roughness = 0;
+    SaverSettings.Duration = 600;
+    SaverSettings.Speed = -1;
+    EXPECT_EQ(WriteAllSettings(), TRUE);
+    EXPECT_EQ(IniText(), "[Screen Saver.Nimbrel]\nRoughness=0\nImageDuration=30\nDuration=600\n"
+                         "Speed=65535\nEffect=4\nPWProtected=0\nShifted=1\n");
     ReadSettings();
     EXPECT_EQ(SaverSettings.Speed, -1);
+    // One setting alone, as the web page writes them.
+    EXPECT_EQ(WriteSetting(LoadedTexts.SaverSection, "Effect", -2), TRUE);
+    EXPECT_EQ(GetPrivateProfileInt(LoadedTexts.SaverSection, "Effect", 0, "control.ini"), 65534u);
+    EXPECT_EQ(WriteSetting(LoadedTexts.SaverSection, "a=b", 1), FALSE);
+}
+
+// One replacement of the file gives the bytes that seven single writes would.
+TEST_F(SettingsStore, AllSettingsLandWhereSevenSingleWritesWouldPutThem)
+{
+    const std::string before = "; mine\r\n[ScreenSaver]\r\nPassword=x\r\n"
+                               "[screen saver.nimbrel]\r\nspeed = 7\r\njunk\r\nPWPROTECTED=1\r\n"
+                               "[Other]\r\nRoughness=3";
+    ReadSettings();
+    SaverSettings.Effect = 2;
+    const std::pair<const char*, const char*> singles[] = {
+        {"Roughness", "50"}, {"ImageDuration", "30"}, {"Duration", "15"}, {"Speed", "30"},
+        {"Effect", "2"},     {"PWProtected", "0"},    {"Shifted", "1"}};
+    WriteIni(before);
+    for (const auto& [key, value] : singles)
+        ASSERT_EQ(WritePrivateProfileString(LoadedTexts.SaverSection, key, value, "control.ini"),
+                  TRUE);
+    const std::string expected = IniText();
+    WriteIni(before);
+    EXPECT_EQ(WriteAllSettings(), TRUE);
+    EXPECT_EQ(IniText(), expected);
+}
+
+TEST_F(SettingsStore, AWriteThatFailsChangesNothingAndSaysWhy)
+{
+    const std::string before = "[Screen Saver.Nimbrel]\nRoughness=9\n";
+    WriteIni(before);
+    ReadSettings();
+    SaverSettings.Roughness = 70;
+    InjectFailure(Failure::ProfileWrite);
+    EXPECT_EQ(WriteAllSettings(), FALSE);
+    EXPECT_EQ(IniText(), before);
+    EXPECT_EQ(LastProfileFailure().path, temp.Home() + "/control.ini");
+    EXPECT_EQ(LastProfileFailure().reason, "No space left on device");
 }
 
 TEST_F(SettingsStore, FirstConfirmationWritesTheDefaultsInOrderAndReadsThemBack)
 {
     ReadSettings();
-    WriteAll();
+    EXPECT_EQ(WriteAllSettings(), TRUE);
     EXPECT_EQ(IniText(), "[Screen Saver.Nimbrel]\n"
                          "Roughness=50\n"
                          "ImageDuration=30\n"
@@ -127,7 +159,7 @@ TEST_F(SettingsStore, FirstConfirmationWritesTheDefaultsInOrderAndReadsThemBack)
                          "Shifted=1\n");
     SaverSettings.Roughness = 100;
     SaverSettings.Shifted = 0;
-    WriteAll();
+    EXPECT_EQ(WriteAllSettings(), TRUE);
     SaverSettings.Roughness = SaverSettings.Shifted = 7;
     ReadSettings();
     EXPECT_EQ(Stored(), (Values{100, 30, 15, 30, 4, 0, 0}));

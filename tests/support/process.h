@@ -1,5 +1,6 @@
 // Starting the real `nimbrel` binary from a test: with the headless display
-// and the test's NIMBREL_HOME, its output captured.
+// and the test's NIMBREL_HOME, its output captured; as another user when one
+// is named (the test must run as root then).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -23,7 +26,7 @@ struct ProcessResult {
 class NimbrelProcess {
 public:
     NimbrelProcess(const std::vector<std::string>& arguments, const std::string& home,
-                   const std::string& directory = "")
+                   const std::string& directory = "", const std::string& user = "")
     {
         char outPattern[] = "/tmp/nimbrel-out-XXXXXX";
         char errPattern[] = "/tmp/nimbrel-err-XXXXXX";
@@ -31,6 +34,9 @@ public:
         errFd = mkstemp(errPattern);
         unlink(outPattern);
         unlink(errPattern);
+        const passwd* account = user.empty() ? nullptr : getpwnam(user.c_str());
+        if (!user.empty() && account == nullptr)
+            ADD_FAILURE() << "no user " << user;
         pid = fork();
         if (pid == 0) {
             dup2(outFd, 1);
@@ -39,6 +45,8 @@ public:
             setenv("NIMBREL_HOME", home.c_str(), 1);
             if (!directory.empty() && chdir(directory.c_str()) != 0)
                 _exit(126);
+            if (account != nullptr && !BecomeUser(*account))
+                _exit(125);
             std::vector<char*> argv{const_cast<char*>(NIMBREL_BINARY)};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -90,6 +98,11 @@ public:
     }
 
 private:
+    static bool BecomeUser(const passwd& account)
+    {
+        return setgroups(0, nullptr) == 0 && setgid(account.pw_gid) == 0 &&
+               setuid(account.pw_uid) == 0;
+    }
     void Finish(int status)
     {
         ended = true;
@@ -113,8 +126,9 @@ private:
 };
 
 inline ProcessResult RunNimbrelProcess(const std::vector<std::string>& arguments,
-                                       const std::string& home, const std::string& directory = "")
+                                       const std::string& home, const std::string& directory = "",
+                                       const std::string& user = "")
 {
-    NimbrelProcess process(arguments, home, directory);
+    NimbrelProcess process(arguments, home, directory, user);
     return process.Wait();
 }

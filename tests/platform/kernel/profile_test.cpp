@@ -19,6 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "A0", "B17": a letter for the writer, a number for the key.
+std::string KeyName(char writer, int number)
+{
+    std::string key(1, writer);
+    key += std::to_string(number);
+    return key;
+}
+
 constexpr const char* saverSection = "Screen Saver.Nimbrel";
 
 class Profile : public ::testing::Test {
@@ -217,11 +225,53 @@ TEST_F(Profile, EntriesThatWouldNotReadBackAreRefused)
 {
     WriteIni("[S]\nk=1\n");
     EXPECT_EQ(WritePrivateProfileString("S", "k", "1\n[Other]", "control.ini"), FALSE);
+    EXPECT_EQ(LastProfileFailure().path, home + "/control.ini");
+    EXPECT_EQ(LastProfileFailure().error, EINVAL);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "1\r", "control.ini"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", " 1", "control.ini"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "1\t", "control.ini"), FALSE);
     EXPECT_EQ(WritePrivateProfileString("S", "a=b", "1", "control.ini"), FALSE);
     EXPECT_EQ(WritePrivateProfileString("S]x", "k", "1", "control.ini"), FALSE);
     EXPECT_EQ(WritePrivateProfileString(nullptr, "k", "1", "control.ini"), FALSE);
     EXPECT_EQ(WritePrivateProfileString("S", " ", "1", "control.ini"), FALSE);
+    // One refused entry stops the others written with it.
+    const ProfileEntry entries[] = {{"a", "1"}, {"b", "2\n"}};
+    EXPECT_EQ(WritePrivateProfileEntries("S", entries, 2, "control.ini"), FALSE);
     EXPECT_EQ(IniText(), "[S]\nk=1\n");
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "a b", "control.ini"), TRUE);
+    EXPECT_EQ(LastProfileFailure().error, 0);
+    EXPECT_EQ(ReadString("S", "k"), "a b");
+}
+
+// Old editors end lines with CR alone; such a file reads like any other, and
+// lines written into it end as its own do.
+TEST_F(Profile, EveryKindOfLineEndReadsAlikeAndWritesKeepTheFilesOwn)
+{
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        const auto withEnds = [&](std::string text) {
+            for (std::size_t at; (at = text.find('|')) != std::string::npos;)
+                text.replace(at, 1, lineEnd);
+            return text;
+        };
+        WriteIni(withEnds("; mine|[A]|x=1||[ScreenSaver]|Password=pw|"));
+        EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "control.ini"), 1u);
+        EXPECT_EQ(ReadString("ScreenSaver", "Password"), "pw");
+        EXPECT_EQ(WritePrivateProfileString("A", "z", "3", "control.ini"), TRUE);
+        EXPECT_EQ(WritePrivateProfileString("ScreenSaver", "Password", "new", "control.ini"), TRUE);
+        EXPECT_EQ(WritePrivateProfileString("C", "w", "6", "control.ini"), TRUE);
+        EXPECT_EQ(IniText(), withEnds("; mine|[A]|x=1|z=3||[ScreenSaver]|Password=new|[C]|w=6|"));
+    }
+}
+
+// A removed key or section reads as missing afterwards, every copy of it gone.
+TEST_F(Profile, RemovalTakesEveryCopy)
+{
+    WriteIni("[S]\nk=1\nj=0\nK=2\n[T]\nk=4\n[s]\nk=3\n");
+    EXPECT_EQ(WritePrivateProfileString("S", "k", nullptr, "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), "[S]\nj=0\n[T]\nk=4\n[s]\nk=3\n");
+    EXPECT_EQ(ReadString("S", "k"), "(default)");
+    EXPECT_EQ(WritePrivateProfileString("S", nullptr, nullptr, "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), "[T]\nk=4\n");
 }
 
 TEST_F(Profile, DirectoryThatCannotBeMadeFailsTheWrite)
@@ -229,6 +279,9 @@ TEST_F(Profile, DirectoryThatCannotBeMadeFailsTheWrite)
     std::ofstream(root + "/plain-file") << "not a directory";
     setenv("NIMBREL_HOME", (root + "/plain-file/nimbrel").c_str(), 1);
     EXPECT_EQ(WritePrivateProfileString("S", "k", "1", "control.ini"), FALSE);
+    EXPECT_EQ(LastProfileFailure().path, root + "/plain-file/nimbrel");
+    EXPECT_EQ(LastProfileFailure().reason, "Not a directory");
+    EXPECT_EQ(CheckPrivateProfile("control.ini"), TRUE); // no file can be there: missing
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, "control.ini"), 5u);
 }
 
@@ -248,6 +301,7 @@ TEST_F(Profile, WriteThatFailsHalfwayLeavesTheOldFileWhole)
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(written, FALSE);
+    EXPECT_EQ(LastProfileFailure().reason, "File too large");
     EXPECT_EQ(IniText(), before);
     EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
 }
@@ -262,7 +316,7 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing)
         if (writers[w] == 0) {
             bool allWritten = true;
             for (int i = 0; i < keysEach; ++i) {
-                std::string key = std::string(1, static_cast<char>('A' + w)) + std::to_string(i);
+                std::string key = KeyName(static_cast<char>('A' + w), i);
                 allWritten &= WritePrivateProfileString("S", key.c_str(), std::to_string(i).c_str(),
                                                         "control.ini") == TRUE;
             }
@@ -276,7 +330,7 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing)
     }
     for (char prefix : {'A', 'B'})
         for (int i = 0; i < keysEach; ++i) {
-            std::string key = std::string(1, prefix) + std::to_string(i);
+            std::string key = KeyName(prefix, i);
             EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), -1, "control.ini"),
                       static_cast<UINT>(i)) << key;
         }
