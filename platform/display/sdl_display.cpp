@@ -337,11 +337,9 @@ private:
     {
         if (!window.views.empty() && window.views.front().hosted)
             return;
-        bool held = held_ == window.handle;
         bool shown = !window.views.empty()
                      && (SDL_GetWindowFlags(window.views.front().window) & SDL_WINDOW_HIDDEN) == 0;
-        if (held)
-            HoldInput(window, false);
+        HoldInput(window, false);
         DestroyViews(window);
         window.rect = info.rect;
         window.presented = false;

@@ -41,7 +41,8 @@ void SdlDesktopHold::Watch(const SDL_Event& event)
 
 void SdlDesktopHold::Keep()
 {
-    if (views_.empty())
+    // A Wayland compositor keeps the focus and the stacking to itself.
+    if (views_.empty() || !IsXWindow(views_.front()))
         return;
     for (SDL_Window* view : views_) {
         if ((SDL_GetWindowFlags(view) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)

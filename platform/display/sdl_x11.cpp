@@ -41,6 +41,13 @@ bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
 
 } // namespace
 
+bool IsXWindow(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    return XWindowOf(window, display, xwindow);
+}
+
 void StartX11Extras()
 {
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)

@@ -15,6 +15,9 @@
 void StartX11Extras();
 void StopX11Extras();
 
+// The window is on an X server (not on a Wayland compositor, say).
+bool IsXWindow(SDL_Window* window);
+
 // Takes the keyboard and the pointer for the window, whoever has the focus;
 // false when another client holds them.
 bool GrabXInput(SDL_Window* window);

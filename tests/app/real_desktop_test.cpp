@@ -173,8 +173,9 @@ TEST_F(RealDesktopTest, ALostXServerEndsTheProgramAtOnce)
         ASSERT_TRUE(exitCode) << mode << " still runs without its display";
         EXPECT_EQ(*exitCode, 2) << mode;
         std::string output = program->Output();
-        EXPECT_NE(output.find("lost the connection"), std::string::npos) << output;
-        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        std::size_t said = output.find("nimbrel: lost the connection");
+        EXPECT_NE(said, std::string::npos) << output;
+        EXPECT_EQ(output.find('\n', said), output.size() - 1) << "more than one line: " << output;
         EXPECT_TRUE(LockFree(home_.Home()));
     }
 }

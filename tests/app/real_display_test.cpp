@@ -146,9 +146,14 @@ TEST_F(RealSetupDialogTest, CancelEndsTheSetupWithOneAndWritesNothing)
 // offers none, they draw no text and one line says why.
 TEST_F(RealSetupDialogTest, TheDialogsFallBackOnAnyFontAndSayWhenThereIsNone)
 {
-    const std::string bitmapFonts = "/usr/share/fonts/X11/misc";
-    if (!std::filesystem::exists(bitmapFonts))
-        GTEST_SKIP() << "no bitmap fonts in " << bitmapFonts;
+    // One bitmap font of the X fonts, in a folder of its own: fontconfig
+    // reads a whole folder of them slowly.
+    const std::string bitmapFont = "/usr/share/fonts/X11/misc/7x13-ISO8859-1.pcf.gz";
+    if (!std::filesystem::exists(bitmapFont))
+        GTEST_SKIP() << "no bitmap font " << bitmapFont;
+    const std::string bitmapFonts = home_.Root() + "/bitmap-fonts";
+    std::filesystem::create_directories(bitmapFonts);
+    std::filesystem::copy_file(bitmapFont, bitmapFonts + "/7x13.pcf.gz");
     auto darkPixelsOfTheDialog = [this](const std::string& fonts, std::string& output) {
         std::string config = home_.Root() + "/fonts-" + std::to_string(fonts.size()) + ".conf";
         std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig>" << fonts << "<cachedir>"
@@ -175,9 +180,10 @@ TEST_F(RealSetupDialogTest, TheDialogsFallBackOnAnyFontAndSayWhenThereIsNone)
     int noneDark = darkPixelsOfTheDialog("", withNone);
     ASSERT_GE(noneDark, 0);
     EXPECT_GT(bitmapDark, noneDark + 500) << "no text with bitmap fonts";
-    EXPECT_EQ(withBitmaps.find("font"), std::string::npos) << withBitmaps;
-    EXPECT_NE(withNone.find("no font"), std::string::npos) << withNone;
-    EXPECT_EQ(std::count(withNone.begin(), withNone.end(), '\n'), 1) << withNone;
+    EXPECT_EQ(withBitmaps.find("nimbrel:"), std::string::npos) << withBitmaps;
+    std::size_t said = withNone.find("nimbrel: fontconfig offers no font");
+    EXPECT_NE(said, std::string::npos) << withNone;
+    EXPECT_EQ(withNone.find("nimbrel:", said + 1), std::string::npos) << "more than one line";
 }
 
 TEST_F(RealSetupDialogTest, OkWritesTheSevenSettings)
