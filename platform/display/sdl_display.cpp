@@ -134,7 +134,7 @@ public:
             HideViews(*window);
         for (View& view : window->views) {
             if (visible && !view.hosted)
-                SDL_ShowWindow(view.window);
+                ShowView(view.window, window->fullscreen);
         }
         if (window->fullscreen && visible)
             HoldInput(*window, true);
@@ -395,6 +395,18 @@ private:
             return;
         SDL_RaiseWindow(view);
         SDL_SetWindowInputFocus(view);
+    }
+
+    // SDL's showing of a window waits until the window manager has mapped
+    // it, for ever when it will not (its desktop shown by "show desktop"):
+    // the saver's windows are mapped without waiting, and SDL learns of it
+    // from the server.
+    static void ShowView(SDL_Window* view, bool fullscreen)
+    {
+        if (fullscreen && IsXWindow(view))
+            RemapXWindow(view);
+        else
+            SDL_ShowWindow(view);
     }
 
     // All views off the screen at once. SDL's own hiding of a fullscreen

@@ -23,10 +23,10 @@ bool IsXWindow(SDL_Window* window);
 bool GrabXInput(SDL_Window* window);
 void ReleaseXInput(SDL_Window* window);
 
-// Maps a window that the window manager unmapped (minimised, "show the
-// desktop") and asks it to make the window the active one again. SDL's own
-// calls for that wait for the window to be mapped, for ever if the window
-// manager will not.
+// Maps the window, or maps again one that the window manager unmapped
+// (minimised, "show the desktop"), and asks it to make the window the
+// active one. Returns at once: SDL's own calls for that wait for the window
+// to be mapped, for ever if the window manager will not.
 void RemapXWindow(SDL_Window* window);
 
 // Takes the window off the screen at once, without waiting on the window

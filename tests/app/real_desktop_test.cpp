@@ -111,6 +111,20 @@ TEST_F(RealDesktopTest, UnderAWindowManagerTheSaverKeepsTheScreenAndTheKeyboard)
     EXPECT_EQ(saver->WaitFor(5s), 0);
 }
 
+// Started while the window manager shows the desktop (and so maps no
+// window), the saver still covers the screen, and SIGTERM still ends it.
+TEST_F(RealDesktopTest, ASaverStartedOverAShownDesktopCoversItAllTheSame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer("1024x768x24", true));
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(XCommand("wmctrl -k on"));
+    std::unique_ptr<ChildProcess> saver = Start("/s");
+    EXPECT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
+    kill(saver->Pid(), SIGTERM);
+    EXPECT_EQ(saver->WaitFor(5s), 0) << "the saver hangs";
+}
+
 // A close request from the window manager (WM_DELETE_WINDOW) is the system
 // menu's Close, which the saver ignores, with or without its prompt up; one
 // SIGTERM ends it, prompt and all.

@@ -154,32 +154,39 @@ TEST_F(RealSetupDialogTest, TheDialogsFallBackOnAnyFontAndSayWhenThereIsNone)
     const std::string bitmapFonts = home_.Root() + "/bitmap-fonts";
     std::filesystem::create_directories(bitmapFonts);
     std::filesystem::copy_file(bitmapFont, bitmapFonts + "/7x13.pcf.gz");
-    auto darkPixelsOfTheDialog = [this](const std::string& fonts, std::string& output) {
+    // The share of black pixels in the dialog once it shows its blue
+    // caption: text adds to its frames' and controls' own.
+    auto blackShareOfTheDialog = [this](const std::string& fonts, std::string& output) {
         std::string config = home_.Root() + "/fonts-" + std::to_string(fonts.size()) + ".conf";
         std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig>" << fonts << "<cachedir>"
                               << home_.Root() << "/font-cache</cachedir></fontconfig>\n";
         std::unique_ptr<ChildProcess> setup = Start("/c", {{"FONTCONFIG_FILE", config}});
-        int dark = -1;
-        if (FindXWindow(setupTitle) != 0) {
-            std::this_thread::sleep_for(500ms);
+        double share = -1;
+        XRect dialog = XWindowRect(FindXWindow(setupTitle));
+        auto painted = [&dialog](const Screenshot& shot) {
+            return dialog.right > dialog.left && dialog.right <= shot.width &&
+                   dialog.bottom <= shot.height && shot.At(dialog.left + 30, dialog.top + 10) == 0x0000FFu;
+        };
+        if (WaitToSee(painted, 10s)) {
+            std::this_thread::sleep_for(300ms);
             if (std::optional<Screenshot> shot = Shot()) {
-                dark = 0;
-                for (std::uint32_t pixel : shot->pixels)
-                    dark += pixel == 0;
+                int area = (dialog.right - dialog.left) * (dialog.bottom - dialog.top);
+                int lit = shot->LitPixels(dialog.left, dialog.top, dialog.right, dialog.bottom);
+                share = static_cast<double>(area - lit) / area;
             }
         }
         kill(setup->Pid(), SIGTERM);
         setup->WaitFor(5s);
         output = setup->Output();
-        return dark;
+        return share;
     };
     std::string withBitmaps;
     std::string withNone;
     ASSERT_TRUE(XdoTool("mousemove 0 0"));
-    int bitmapDark = darkPixelsOfTheDialog("<dir>" + bitmapFonts + "</dir>", withBitmaps);
-    int noneDark = darkPixelsOfTheDialog("", withNone);
-    ASSERT_GE(noneDark, 0);
-    EXPECT_GT(bitmapDark, noneDark + 500) << "no text with bitmap fonts";
+    double bitmapShare = blackShareOfTheDialog("<dir>" + bitmapFonts + "</dir>", withBitmaps);
+    double noneShare = blackShareOfTheDialog("", withNone);
+    ASSERT_GT(noneShare, 0) << "no dialog without fonts";
+    EXPECT_GT(bitmapShare, noneShare * 1.1) << "no text with a bitmap font";
     EXPECT_EQ(withBitmaps.find("nimbrel:"), std::string::npos) << withBitmaps;
     std::size_t said = withNone.find("nimbrel: fontconfig offers no font");
     EXPECT_NE(said, std::string::npos) << withNone;
