@@ -1,10 +1,22 @@
 #include "app/display_choice.h"
 
+#include "host/saver_host.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless.h"
 #include "platform/display/sdl_display.h"
+#include "platform/display/sdl_wayland.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/module.h"
+#include "resources/resources.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+const char* const displayUsage =
+    "Display: the one the environment names: X11 in $DISPLAY, Wayland in $WAYLAND_DISPLAY\n"
+    "or $WAYLAND_SOCKET; with both, X11 unless SDL_VIDEODRIVER=wayland. A named display\n"
+    "that does not answer is an error (exit 2); with none named, the saver runs unseen on\n"
+    "the headless display. NIMBREL_DISPLAY=headless|sdl forces the choice.\n";
 
 namespace {
 
@@ -13,53 +25,95 @@ bool IsSet(const char* value)
     return value != nullptr && value[0] != '\0';
 }
 
+bool PasswordProtected(HINSTANCE instance)
+{
+    char section[40] = "";
+    char key[22] = "";
+    char file[13] = "";
+    LoadString(instance, IDS_SAVER_SECTION, section, sizeof section);
+    LoadString(instance, IDS_PWPROTECTED_KEY, key, sizeof key);
+    LoadString(instance, IDS_INI_FILE, file, sizeof file);
+    return GetPrivateProfileInt(section, key, 0, file) != 0;
+}
+
+void Name(std::string& named, const char* variable, const char* value)
+{
+    if (!IsSet(value))
+        return;
+    if (!named.empty())
+        named += " and ";
+    named += std::string(variable) + "=" + value;
+}
+
 } // namespace
 
-bool ChooseDisplay(const char* forced, const char* x11, const char* wayland, DisplayKind& kind,
+bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
                    std::string& error)
 {
-    std::string choice = IsSet(forced) ? forced : "";
-    if (choice == "headless") {
-        kind = DisplayKind::Headless;
-        return true;
-    }
-    bool reachable = IsSet(x11) || IsSet(wayland);
-    if (choice == "sdl") {
-        if (!reachable) {
-            error = "NIMBREL_DISPLAY=sdl: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-            return false;
-        }
-        kind = DisplayKind::Sdl;
-        return true;
-    }
-    if (!choice.empty()) {
-        error = "NIMBREL_DISPLAY must be headless or sdl, not \"" + choice + "\"";
+    std::string forced = IsSet(environment.forced) ? environment.forced : "";
+    if (!forced.empty() && forced != "headless" && forced != "sdl") {
+        error = "NIMBREL_DISPLAY must be headless or sdl, not \"" + forced + "\"";
         return false;
     }
-    kind = reachable ? DisplayKind::Sdl : DisplayKind::Headless;
+    choice = DisplayChoice{};
+    if (forced == "headless")
+        return true;
+    Name(choice.named, "DISPLAY", environment.x11);
+    Name(choice.named, "WAYLAND_DISPLAY", environment.wayland);
+    Name(choice.named, "WAYLAND_SOCKET", environment.waylandSocket);
+    if (choice.named.empty()) {
+        if (forced == "sdl") {
+            error = "NIMBREL_DISPLAY=sdl: no display (none of DISPLAY, WAYLAND_DISPLAY and "
+                    "WAYLAND_SOCKET is set)";
+            return false;
+        }
+        return true;
+    }
+    choice.kind = DisplayKind::Sdl;
+    // One kind named: SDL is asked for it alone, so that it neither tries
+    // the other kind nor gives the other's complaint. Both named: SDL's own
+    // order, or the user's SDL_VIDEODRIVER.
+    bool x11Named = IsSet(environment.x11);
+    bool waylandNamed = IsSet(environment.wayland) || IsSet(environment.waylandSocket);
+    if (!IsSet(environment.sdlDriver) && x11Named != waylandNamed)
+        choice.sdlDriver = x11Named ? "x11" : "wayland";
     return true;
+}
+
+std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, std::string& error)
+{
+    if (choice.kind == DisplayKind::Headless)
+        return MakeHeadlessDisplay();
+    if (!choice.sdlDriver.empty())
+        ChooseSdlVideoDriver(choice.sdlDriver.c_str());
+    std::string reason;
+    std::unique_ptr<DisplayBackend> display = MakeSdlDisplay(SdlDisplayOptions{}, reason);
+    if (!display)
+        error = "cannot open the display named by " + choice.named + ": " + reason;
+    return display;
 }
 
 bool SetUpDisplay(std::string& error)
 {
-    const char* forced = std::getenv("NIMBREL_DISPLAY");
-    DisplayKind kind{};
-    if (!ChooseDisplay(forced, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), kind, error))
+    DisplayEnvironment environment{std::getenv("NIMBREL_DISPLAY"), std::getenv("DISPLAY"),
+                                   std::getenv("WAYLAND_DISPLAY"), std::getenv("WAYLAND_SOCKET"),
+                                   std::getenv("SDL_VIDEODRIVER")};
+    DisplayChoice choice;
+    if (!ChooseDisplay(environment, choice, error))
         return false;
-    SetDisplayBackend(MakeDisplayBackend(kind, IsSet(forced), error));
-    return error.empty();
+    std::unique_ptr<DisplayBackend> display = MakeDisplayBackend(choice, error);
+    if (!display)
+        return false;
+    SetDisplayBackend(std::move(display));
+    return true;
 }
 
-std::unique_ptr<DisplayBackend> MakeDisplayBackend(DisplayKind kind, bool forced, std::string& error)
+void WarnWhenThePasswordCannotLock(HINSTANCE instance, const char* commandLine)
 {
-    if (kind == DisplayKind::Headless)
-        return MakeHeadlessDisplay();
-    std::string reason;
-    if (std::unique_ptr<DisplayBackend> display = MakeSdlDisplay(SdlDisplayOptions{}, reason))
-        return display;
-    // A display that only seemed reachable: the headless one serves, unless
-    // the real one was asked for.
-    if (forced)
-        error = "NIMBREL_DISPLAY=sdl: no display: " + reason;
-    return MakeHeadlessDisplay();
+    if (!SdlOnWayland() || !IsSaverCommandLine(commandLine) || !PasswordProtected(instance))
+        return;
+    std::fputs("nimbrel: on Wayland the password is not a lock: the compositor keeps the "
+               "keyboard (its shortcuts can stay reachable) and other programs can come up over "
+               "the saver; lock with the compositor's locker (swaylock or the like)\n",
+               stderr);
 }

@@ -1,5 +1,7 @@
 // The display the program runs on: NIMBREL_DISPLAY=headless|sdl forces one;
-// otherwise a real display when one is reachable, else the headless one.
+// otherwise the real display that the environment names (X11 or Wayland),
+// else the headless one. A named display that cannot be opened is an error,
+// never a reason to run unseen on the headless one.
 #pragma once
 
 #include "platform/display/backend.h"
@@ -8,16 +10,37 @@
 
 enum class DisplayKind { Headless, Sdl };
 
-// The choice for the environment given (the values of NIMBREL_DISPLAY,
-// DISPLAY and WAYLAND_DISPLAY; null when unset). False with a reason for
-// a forced choice that cannot be had.
-bool ChooseDisplay(const char* forced, const char* x11, const char* wayland, DisplayKind& kind,
+// The variables that choose the display; null when unset.
+struct DisplayEnvironment {
+    const char* forced = nullptr;        // NIMBREL_DISPLAY
+    const char* x11 = nullptr;           // DISPLAY
+    const char* wayland = nullptr;       // WAYLAND_DISPLAY
+    const char* waylandSocket = nullptr; // WAYLAND_SOCKET
+    const char* sdlDriver = nullptr;     // SDL_VIDEODRIVER
+};
+
+struct DisplayChoice {
+    DisplayKind kind = DisplayKind::Headless;
+    std::string named;     // the variables that name the display, for messages
+    std::string sdlDriver; // the SDL video driver to ask for; empty: SDL chooses
+};
+
+// What `--help` says about the display.
+extern const char* const displayUsage;
+
+// False with a reason when the choice cannot be had (the program then
+// exits with 2).
+bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
                    std::string& error);
 
-// The backend of that kind: the SDL display, or the headless one when SDL
-// cannot reach a display, which is an error (in `error`) only when `forced`.
-std::unique_ptr<DisplayBackend> MakeDisplayBackend(DisplayKind kind, bool forced, std::string& error);
+// The backend of that choice; null with a reason naming the display when the
+// display cannot be opened.
+std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, std::string& error);
 
 // Chooses from the environment and sets the display backend up. False with a
-// reason when a forced choice cannot be had (the program then exits with 2).
+// reason when that fails.
 bool SetUpDisplay(std::string& error);
+
+// A protected saver on Wayland still asks for the password, but cannot keep
+// anything out: says so once on standard error.
+void WarnWhenThePasswordCannotLock(HINSTANCE instance, const char* commandLine);

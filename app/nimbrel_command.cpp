@@ -1,9 +1,11 @@
 #include "app/nimbrel_command.h"
 
 #include "app/display_choice.h"
+#include "app/hosted_mode.h"
 #include "app/instance_lock.h"
 #include "app/record.h"
 #include "app/settings_file.h"
+#include "app/settings_options.h"
 #include "app/version.h"
 #include "host/saver_host.h"
 #include "platform/display/backend.h"
@@ -11,18 +13,35 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
+constexpr int badUsageExitCode = 2;
+
 constexpr const char* usage =
-    "usage: nimbrel [/s | /c | anything else]\n"
-    "       nimbrel record [options]     (nimbrel record --help for its options)\n"
+    "usage: nimbrel [settings] [/s | /c | anything else]\n"
+    "       nimbrel [settings] --root | --window-id ID | /p ID\n"
+    "       nimbrel [settings] record [options]   (nimbrel record --help for its options)\n"
     "       nimbrel --help | --version\n"
     "  /s, -s, s   run the screen saver until a key, a click or a mouse movement\n"
     "  /c, -c, c   open the setup dialog over the active window\n"
     "  otherwise   open the setup dialog on its own\n"
+    "Hosted mode: the saver in a window that a screen saver framework or a preview\n"
+    "hands over, until SIGTERM or the window goes; input is left to the framework.\n";
+
+constexpr const char* usageFiles =
     "Settings live in control.ini in $NIMBREL_HOME, else $XDG_CONFIG_HOME/nimbrel,\n"
-    "else ~/.config/nimbrel. NIMBREL_DISPLAY=headless|sdl chooses the display.\n";
+    "else ~/.config/nimbrel; the setup dialog shows and keeps them.\n";
+
+void PrintUsage()
+{
+    std::fputs(usage, stdout);
+    std::fputs(hostedUsage, stdout);
+    std::fputs(settingsUsage, stdout);
+    std::fputs(usageFiles, stdout);
+    std::fputs(displayUsage, stdout);
+}
 
 void PrintVersion()
 {
@@ -68,6 +87,7 @@ int RunSaverModule(const std::vector<std::string>& arguments)
     // Another running copy shows as a previous instance, as the system
     // once told a module that was already loaded.
     HINSTANCE previousInstance = TakeInstanceLock() == InstanceLock::HeldElsewhere ? instance : 0;
+    WarnWhenThePasswordCannotLock(instance, commandLine.c_str());
     return NimbrelMain(instance, previousInstance, commandLine.c_str(), SW_SHOWNORMAL);
 }
 
@@ -95,11 +115,22 @@ std::string JoinArguments(const std::vector<std::string>& arguments)
     return joined;
 }
 
-int RunNimbrel(const std::vector<std::string>& arguments)
+int RunNimbrel(const std::vector<std::string>& givenArguments)
 {
+    std::vector<std::string> arguments = givenArguments;
+    std::string error;
+    if (!TakeSettingsOptions(arguments, SettingsOverride, error)) {
+        std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
+        return badUsageExitCode;
+    }
+    HostedWindowChoice hosted;
+    if (!ParseHostedOptions(arguments, std::getenv("XSCREENSAVER_WINDOW"), hosted, error)) {
+        std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
+        return badUsageExitCode;
+    }
     if (!arguments.empty()) {
         if (arguments[0] == "--help") {
-            std::fputs(usage, stdout);
+            PrintUsage();
             return 0;
         }
         if (arguments[0] == "--version") {
@@ -107,11 +138,12 @@ int RunNimbrel(const std::vector<std::string>& arguments)
             return 0;
         }
     }
-    std::string error;
     if (!SettleSettingsFolder(error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
         return 2;
     }
+    if (hosted.hosted)
+        return RunHosted(hosted);
     if (!arguments.empty() && arguments[0] == "record")
         return RunRecordWithSettings(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     return RunSaverModule(arguments);

@@ -6,7 +6,9 @@
 #include "platform/display/backend.h"
 #include "platform/display/gif_writer.h"
 #include "platform/display/headless.h"
+#include "platform/display/output_file.h"
 #include "platform/display/png_writer.h"
+#include "platform/display/video_writer.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 
@@ -16,66 +18,25 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int badUsageExitCode = 2;
 constexpr std::uint32_t progressPeriodMs = 1000;
 
-// An output is written into a temporary file beside it and renamed over it
-// once complete, so a failed or interrupted run leaves the old file whole.
-// Making the temporary file at the start proves the place is writable.
-class OutputFile {
-public:
-    explicit OutputFile(std::string finalPath) : finalPath(std::move(finalPath)) {}
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile()
-    {
-        if (!temporaryPath.empty())
-            unlink(temporaryPath.c_str());
-    }
-
-    bool Create(std::string& error)
-    {
-        std::string pattern = finalPath + ".XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            error = "cannot write " + finalPath + ": " + std::strerror(errno);
-            return false;
-        }
-        // mkstemp makes the file private; the output gets the usual mode.
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        temporaryPath = pattern;
-        return true;
-    }
-    const char* TemporaryPath() const { return temporaryPath.c_str(); }
-    bool Commit(std::string& error)
-    {
-        if (rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {
-            error = "cannot write " + finalPath + ": " + std::strerror(errno);
-            return false;
-        }
-        temporaryPath.clear();
-        return true;
-    }
-    const std::string& FinalPath() const { return finalPath; }
-
-private:
-    std::string finalPath;
-    std::string temporaryPath;
-};
-
 struct Snapshot {
     std::uint32_t atMs;
     std::unique_ptr<OutputFile> file;
     bool written = false;
+    int writeErrno = 0; // why it was not, when the system said
 };
+
+// "cannot write PATH", with the system's reason when there is one.
+std::string CannotWrite(const std::string& path, int savedErrno)
+{
+    std::string text = "cannot write " + path;
+    return savedErrno == 0 ? text : text + ": " + std::strerror(savedErrno);
+}
 
 // Hundredths of a second from the start, rounded, so that frame delays add
 // up to the recorded time without drift.
@@ -90,25 +51,32 @@ class Recorder {
 public:
     Recorder(const RecordOptions& options) : options(options) {}
 
+    // Finds and readies every output before anything runs: two outputs into
+    // one file, or one that cannot be written, stop the run here.
     bool Prepare(std::string& error)
     {
-        if (!options.gifPath.empty()) {
-            gifFile = std::make_unique<OutputFile>(options.gifPath);
-            if (!gifFile->Create(error))
+        if (!options.outPath.empty()) {
+            outFile = std::make_unique<OutputFile>();
+            bool streamable = options.outFormat == AnimationFormat::Gif;
+            if (!outFile->Resolve(options.outPath, streamable, error))
                 return false;
         }
         for (const SnapshotRequest& request : options.snapshots) {
-            snapshots.push_back({request.atMs, std::make_unique<OutputFile>(request.path)});
-            if (!snapshots.back().file->Create(error))
+            snapshots.push_back({request.atMs, std::make_unique<OutputFile>()});
+            if (!snapshots.back().file->Resolve(request.path, true, error))
+                return false;
+        }
+        if (!EachOutputItsOwnFile(error))
+            return false;
+        if (outFile && !outFile->Create(error))
+            return false;
+        for (Snapshot& snapshot : snapshots) {
+            if (!snapshot.file->Create(error))
                 return false;
         }
         std::stable_sort(snapshots.begin(), snapshots.end(),
                          [](const Snapshot& a, const Snapshot& b) { return a.atMs < b.atMs; });
-        if (gifFile && !gif.Open(gifFile->TemporaryPath(), options.width, options.height)) {
-            error = "cannot write " + gifFile->FinalPath();
-            return false;
-        }
-        return true;
+        return !outFile || OpenAnimation(error);
     }
 
     void Start() { ScheduleNext(0); }
@@ -119,14 +87,11 @@ public:
             error = "the saver did not run to the end of the recording";
             return false;
         }
-        if (gifFile && (!gif.Close() || !gifFile->Commit(error))) {
-            if (error.empty())
-                error = "cannot write " + gifFile->FinalPath();
+        if (outFile && (!CloseAnimation(error) || !outFile->Commit(error)))
             return false;
-        }
         for (Snapshot& snapshot : snapshots) {
             if (!snapshot.written) {
-                error = "cannot write " + snapshot.file->FinalPath();
+                error = CannotWrite(snapshot.file->Path(), snapshot.writeErrno);
                 return false;
             }
             if (!snapshot.file->Commit(error))
@@ -136,7 +101,60 @@ public:
     }
 
 private:
-    bool WantsFrames() const { return gifFile != nullptr; }
+    std::vector<const OutputFile*> Outputs() const
+    {
+        std::vector<const OutputFile*> outputs;
+        if (outFile)
+            outputs.push_back(outFile.get());
+        for (const Snapshot& snapshot : snapshots)
+            outputs.push_back(snapshot.file.get());
+        return outputs;
+    }
+
+    bool EachOutputItsOwnFile(std::string& error) const
+    {
+        std::vector<const OutputFile*> outputs = Outputs();
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (outputs[i]->Identity() == outputs[j]->Identity()) {
+                    error = outputs[j]->Path() + " and " + outputs[i]->Path() +
+                            " are one file, given for two outputs";
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool IsVideo() const { return options.outFormat != AnimationFormat::Gif; }
+
+    bool OpenAnimation(std::string& error)
+    {
+        if (!IsVideo()) {
+            errno = 0;
+            if (gif.Open(outFile->WritePath(), options.width, options.height))
+                return true;
+            error = CannotWrite(outFile->Path(), errno);
+            return false;
+        }
+        VideoFormat format = options.outFormat == AnimationFormat::Mp4 ? VideoFormat::Mp4 : VideoFormat::WebM;
+        if (video.Open(outFile->WritePath(), format, options.width, options.height, options.fps))
+            return true;
+        error = "cannot write " + outFile->Path() + ": " + video.Error();
+        return false;
+    }
+
+    bool CloseAnimation(std::string& error)
+    {
+        errno = 0;
+        if (IsVideo() ? video.Close() : gif.Close())
+            return true;
+        error = IsVideo() ? "cannot write " + outFile->Path() + ": " + video.Error()
+                          : CannotWrite(outFile->Path(), errno);
+        return false;
+    }
+
+    bool WantsFrames() const { return outFile != nullptr; }
 
     std::uint32_t FrameTime(std::uint32_t frame) const
     {
@@ -170,8 +188,10 @@ private:
         };
         for (; nextSnapshot < snapshots.size() && snapshots[nextSnapshot].atMs <= nowMs; ++nextSnapshot) {
             Snapshot& snapshot = snapshots[nextSnapshot];
+            errno = 0;
             snapshot.written =
-                WritePng(composeScreen(), TheSystemPalette(), snapshot.file->TemporaryPath());
+                WritePng(composeScreen(), TheSystemPalette(), snapshot.file->WritePath());
+            snapshot.writeErrno = snapshot.written ? 0 : errno;
         }
         if (WantsFrames() && FrameTime(nextFrame) <= nowMs && FrameTime(nextFrame) < options.durationMs) {
             AddFrame(composeScreen());
@@ -190,6 +210,10 @@ private:
 
     void AddFrame(const Surface& screen)
     {
+        if (IsVideo()) {
+            video.AddFrame(screen, TheSystemPalette()); // a failure shows at the close
+            return;
+        }
         std::uint32_t shownUntil = std::min(FrameTime(nextFrame + 1), options.durationMs);
         std::uint32_t delay = Centiseconds(shownUntil) - Centiseconds(FrameTime(nextFrame));
         gif.AddFrame(screen, TheSystemPalette(), static_cast<WORD>(std::clamp<std::uint32_t>(delay, 1, 0xFFFF)));
@@ -213,8 +237,9 @@ private:
     }
 
     const RecordOptions& options;
-    std::unique_ptr<OutputFile> gifFile;
+    std::unique_ptr<OutputFile> outFile;
     GifWriter gif;
+    VideoWriter video;
     std::vector<Snapshot> snapshots;
     std::size_t nextSnapshot = 0;
     std::uint32_t nextFrame = 0;
@@ -249,7 +274,7 @@ int RunRecord(const std::vector<std::string>& arguments)
         return badUsageExitCode;
     }
     // A run without outputs still times the saver; say so, since it writes nothing.
-    if (options->gifPath.empty() && options->snapshots.empty())
+    if (options->outPath.empty() && options->snapshots.empty())
         std::fputs("nimbrel record: no --out or --snapshot given, so nothing is written\n", stderr);
     Recorder recorder(*options);
     if (!recorder.Prepare(error))

@@ -1,5 +1,5 @@
 // `nimbrel record`: the saver on the headless display with the virtual
-// clock, written as an animated GIF and PNG snapshots.
+// clock, written as an animated GIF or a video (MP4, WebM) and PNG snapshots.
 #pragma once
 
 #include <string>

@@ -1,16 +1,21 @@
 #include "app/record_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 const char* const recordUsage =
     "usage: nimbrel record [--size WxH] [--start-tick N] [--duration MS] [--fps N]\n"
-    "                      [--out FILE.gif] [--snapshot MS:FILE.png]...\n"
+    "                      [--out FILE.gif|.mp4|.webm] [--snapshot MS:FILE.png]...\n"
     "  --size WxH         screen size, 1..16384 each (default 640x480)\n"
     "  --start-tick N     virtual clock at the start, decimal or 0x hex (default 0x1234)\n"
     "  --duration MS      virtual milliseconds to record (default 20000)\n"
     "  --fps N            frames per second of the animation, 1..100 (default 10)\n"
-    "  --out FILE.gif     the animated, looping GIF\n"
+    "  --out FILE         the animation, its kind chosen by the extension: .gif a\n"
+    "                     looping GIF, .mp4 H.264 video, .webm VP9 video; a video\n"
+    "                     with an odd side is padded by repeating the last line\n"
     "  --snapshot MS:FILE the whole screen at MS as an indexed PNG (repeatable)\n";
 
 namespace {
@@ -67,6 +72,23 @@ bool ParseSnapshot(const std::string& text, RecordOptions& options)
     return true;
 }
 
+bool ParseOut(const std::string& path, RecordOptions& options)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".gif")
+        options.outFormat = AnimationFormat::Gif;
+    else if (extension == ".mp4")
+        options.outFormat = AnimationFormat::Mp4;
+    else if (extension == ".webm")
+        options.outFormat = AnimationFormat::WebM;
+    else
+        return false;
+    options.outPath = path;
+    return true;
+}
+
 bool Apply(const std::string& name, const std::string& value, RecordOptions& options,
            std::string& error)
 {
@@ -96,11 +118,9 @@ bool Apply(const std::string& name, const std::string& value, RecordOptions& opt
         }
         error = "--fps takes 1..100: " + value;
     } else if (name == "--out") {
-        if (!value.empty()) {
-            options.gifPath = value;
+        if (ParseOut(value, options))
             return true;
-        }
-        error = "--out takes a file name";
+        error = "--out takes FILE.gif, FILE.mp4 or FILE.webm: " + value;
     } else if (name == "--snapshot") {
         if (ParseSnapshot(value, options))
             return true;

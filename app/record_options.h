@@ -11,13 +11,17 @@ struct SnapshotRequest {
     std::string path;
 };
 
+// The kind of --out, from its file name's extension.
+enum class AnimationFormat { Gif, Mp4, WebM };
+
 struct RecordOptions {
     std::int16_t width = 640;
     std::int16_t height = 480;
     std::uint32_t startTick = 0x1234;
     std::uint32_t durationMs = 20000;
     std::uint32_t fps = 10;
-    std::string gifPath; // empty: no animation
+    std::string outPath; // empty: no animation
+    AnimationFormat outFormat = AnimationFormat::Gif;
     std::vector<SnapshotRequest> snapshots;
 };
 

@@ -17,17 +17,16 @@ constexpr std::int16_t idShifted = 1018;
 struct ScrollRow {
     std::int16_t SaverSettingsRecord::*setting;
     std::int16_t bar;
-    std::int16_t minimum;
-    std::int16_t maximum;
+    SettingRange range;
     std::int16_t numberField;
 };
 
 constexpr ScrollRow scrollRows[] = {
-    {&SaverSettingsRecord::Roughness, 1010, 1, 100, 104},
-    {&SaverSettingsRecord::ImageDuration, 1007, 1, 600, 102},
-    {&SaverSettingsRecord::Duration, 1008, 1, 600, 103},
-    {&SaverSettingsRecord::Speed, 1009, 0, 200, 1005},
-    {&SaverSettingsRecord::UpdateFrequency, 1011, 1, 1000, 1006},
+    {&SaverSettingsRecord::Roughness, 1010, roughnessRange, 104},
+    {&SaverSettingsRecord::ImageDuration, 1007, imageDurationRange, 102},
+    {&SaverSettingsRecord::Duration, 1008, durationRange, 103},
+    {&SaverSettingsRecord::Speed, 1009, speedRange, 1005},
+    {&SaverSettingsRecord::UpdateFrequency, 1011, updateFrequencyRange, 1006},
 };
 
 // The effect buttons, in the order the dialog sets and reads them.
@@ -48,10 +47,11 @@ HWND BarOf(HWND dialog, const ScrollRow& row)
 BOOL InitConfigureDialog(HWND dialog)
 {
     LoadStrings();
-    ReadSettings();
+    // The file's values: an override of this run is not the dialog's to keep.
+    ReadStoredSettings();
     for (const ScrollRow& row : scrollRows) {
         std::int16_t value = SaverSettings.*row.setting;
-        SetScrollRange(BarOf(dialog, row), SB_CTL, row.minimum, row.maximum, FALSE);
+        SetScrollRange(BarOf(dialog, row), SB_CTL, row.range.minimum, row.range.maximum, FALSE);
         SetScrollPos(BarOf(dialog, row), SB_CTL, value, TRUE);
         SetDlgItemInt(dialog, row.numberField, static_cast<UINT>(value), FALSE);
     }

@@ -10,6 +10,7 @@
 // Every field starts at zero but the dialog's update frequency.
 SaverSettingsRecord SaverSettings{0, 0, 0, 0, 0, 0, 0, 0, 0, 30};
 LoadedTextsRecord LoadedTexts{};
+SettingsOverrideRecord SettingsOverride{};
 
 namespace {
 
@@ -41,7 +42,7 @@ void LoadStrings()
     LoadText(IDS_SAVER_SECTION, LoadedTexts.SaverSection);
 }
 
-void ReadSettings()
+void ReadStoredSettings()
 {
     SaverSettings.Roughness = ReadSetting("Roughness", 50);
     SaverSettings.ImageDuration = ReadSetting("ImageDuration", 30);
@@ -50,6 +51,18 @@ void ReadSettings()
     SaverSettings.Effect = ReadSetting("Effect", 4);
     SaverSettings.PWProtected = ReadSetting(LoadedTexts.PWProtectedKey, 0);
     SaverSettings.Shifted = ReadSetting("Shifted", 1);
+}
+
+void ReadSettings()
+{
+    ReadStoredSettings();
+    const SettingsOverrideRecord& given = SettingsOverride;
+    SaverSettings.Roughness = given.Roughness.value_or(SaverSettings.Roughness);
+    SaverSettings.ImageDuration = given.ImageDuration.value_or(SaverSettings.ImageDuration);
+    SaverSettings.Duration = given.Duration.value_or(SaverSettings.Duration);
+    SaverSettings.Speed = given.Speed.value_or(SaverSettings.Speed);
+    SaverSettings.Effect = given.Effect.value_or(SaverSettings.Effect);
+    SaverSettings.Shifted = given.Shifted.value_or(SaverSettings.Shifted);
 }
 
 BOOL WriteSetting(const char* section, const char* key, std::int16_t value)

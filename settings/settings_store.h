@@ -5,6 +5,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <optional>
 
 struct SaverSettingsRecord {
     std::int16_t width;
@@ -20,6 +21,31 @@ struct SaverSettingsRecord {
 };
 
 extern SaverSettingsRecord SaverSettings;
+
+// Values given on the command line for one run. They take the place of the
+// file's values when the saver reads its settings; nothing writes them.
+struct SettingsOverrideRecord {
+    std::optional<std::int16_t> Roughness;
+    std::optional<std::int16_t> ImageDuration;
+    std::optional<std::int16_t> Duration;
+    std::optional<std::int16_t> Speed;
+    std::optional<std::int16_t> Effect;
+    std::optional<std::int16_t> Shifted;
+};
+
+extern SettingsOverrideRecord SettingsOverride;
+
+// The values the setup dialog lets the user choose.
+struct SettingRange {
+    std::int16_t minimum;
+    std::int16_t maximum;
+};
+
+constexpr SettingRange roughnessRange{1, 100};
+constexpr SettingRange imageDurationRange{1, 600};
+constexpr SettingRange durationRange{1, 600};
+constexpr SettingRange speedRange{0, 200};
+constexpr SettingRange updateFrequencyRange{1, 1000};
 
 // Holders of the string table's texts; sizes count the terminating zero.
 struct LoadedTextsRecord {
@@ -38,7 +64,10 @@ struct LoadedTextsRecord {
 extern LoadedTextsRecord LoadedTexts;
 
 void LoadStrings();
+// The settings of the file, with this run's override in place of them.
 void ReadSettings();
+// The settings of the file alone: what the setup dialog shows and writes.
+void ReadStoredSettings();
 // Writes one setting as the decimal text of its unsigned 16-bit value.
 // FALSE when the write fails.
 BOOL WriteSetting(const char* section, const char* key, std::int16_t value);

@@ -31,7 +31,6 @@ bool GifWriter::Open(const char* target, std::int16_t frameWidth, std::int16_t f
     file = OpenOutputFile(target);
     if (file == nullptr)
         return false;
-    path = target;
     width = frameWidth;
     height = frameHeight;
     failed = false;
@@ -97,7 +96,7 @@ bool GifWriter::Close()
     }
     GifFreeMapObject(colours);
     colours = nullptr;
-    bool written = FinishOutputFile(file, path.c_str(), failed);
+    bool written = FinishOutputFile(file, failed);
     file = nullptr;
     return written;
 }

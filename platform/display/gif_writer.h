@@ -5,7 +5,6 @@
 #include "platform/gdi/surface.h"
 
 #include <cstdio>
-#include <string>
 #include <vector>
 
 struct GifFileType;
@@ -24,7 +23,8 @@ public:
     // Appends the surface, which must have the size given to Open, with its
     // own colour table of `palette`, shown for `delayCs` hundredths of a second.
     bool AddFrame(const Surface& surface, const SystemPalette& palette, WORD delayCs);
-    // Ends the file. False when anything failed since Open; the file is then removed.
+    // Ends the file. False when anything failed since Open; what was written
+    // is left to the caller (see OutputFile).
     bool Close();
 
 private:
@@ -35,7 +35,6 @@ private:
     std::FILE* file = nullptr;
     ColorMapObject* colours = nullptr;
     std::vector<BYTE> line; // giflib masks the line it is given in place
-    std::string path;
     std::int16_t width = 0;
     std::int16_t height = 0;
     bool failed = false;

@@ -97,5 +97,5 @@ bool WritePng(const Surface& surface, const SystemPalette& palette, const char* 
     if (file == nullptr)
         return false;
     bool failed = std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
-    return FinishOutputFile(file, path, failed);
+    return FinishOutputFile(file, failed);
 }

@@ -11,5 +11,5 @@
 bool EncodePng(const Surface& surface, const SystemPalette& palette, std::vector<BYTE>& out);
 
 // Writes that PNG to `path`, replacing the file there. False when the file
-// cannot be written; a half-written file is removed.
+// cannot be written; what was written is left to the caller (see OutputFile).
 bool WritePng(const Surface& surface, const SystemPalette& palette, const char* path);

@@ -2,8 +2,10 @@
 
 #include "platform/display/sdl_events.h"
 #include "platform/display/sdl_hold.h"
+#include "platform/display/sdl_hosted.h"
 #include "platform/display/sdl_layout.h"
 #include "platform/display/sdl_present.h"
+#include "platform/display/sdl_wayland.h"
 #include "platform/display/sdl_x11.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
@@ -41,10 +43,11 @@ std::int16_t ToInt16(int value)
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(const SdlDisplayOptions& options)
-        : hostWindow_(options.hostWindow), layout_(CurrentMonitorLayout()), desktop_(layout_.desktop)
+        : hosted_(options.hostWindow != 0 || options.hostRootWindow), layout_(CurrentMonitorLayout()),
+          desktop_(layout_.desktop)
     {
-        if (hostWindow_ != 0)
-            hostView_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
+        if (hosted_)
+            hostView_ = OpenHostedView(options.hostWindow, options.hostRootWindow, hostError_);
     }
 
     ~SdlDisplay() override
@@ -57,8 +60,13 @@ public:
         SDL_Quit();
     }
 
-    // False when a window was handed over and SDL cannot draw into it.
-    bool Usable() const { return hostWindow_ == 0 || hostView_ != nullptr; }
+    // False, with the reason, when a window was handed over and SDL cannot
+    // draw into it.
+    bool Usable(std::string& error) const
+    {
+        error = hostError_;
+        return !hosted_ || hostView_ != nullptr;
+    }
 
     POINT ScreenSize() override
     {
@@ -75,7 +83,7 @@ public:
     // pointer's place counts from the start, not from its first move.
     std::optional<POINT> CursorPosition() override
     {
-        if (hostWindow_ != 0)
+        if (hosted_)
             return std::nullopt;
         int x = 0;
         int y = 0;
@@ -87,7 +95,7 @@ public:
 
     std::vector<RECT> Monitors() override
     {
-        if (hostWindow_ != 0)
+        if (hosted_)
             return {};
         std::vector<RECT> monitors;
         for (const SDL_Rect& monitor : layout_.monitors) {
@@ -106,6 +114,8 @@ public:
             OpenFullscreenViews(window, info);
         else
             OpenOwnWindow(window, info);
+        if (!window.views.empty())
+            WatchWaylandConnection(window.views.front().window);
         windows_.push_back(std::move(window));
     }
 
@@ -163,7 +173,7 @@ public:
     void Present(HWND handle, const Surface& pixels, const SystemPalette& palette) override
     {
         DisplayWindow* window = Find(handle);
-        if (window == nullptr)
+        if (window == nullptr || (hosted_ && HostedWindowGone()))
             return;
         if (!tableMade_ || tableVersion_ != palette.version) {
             table_ = MakeXrgbTable(palette);
@@ -184,7 +194,7 @@ public:
     void WaitForEvents(std::optional<DWORD> untilTick) override
     {
         for (;;) {
-            if (TakeCloseRequestFromSignal()) {
+            if (TakeCloseRequestFromSignal() || HostJustWentAway()) {
                 InputQuitRequest();
                 return;
             }
@@ -197,7 +207,9 @@ public:
             if (ClockIsVirtual())
                 remaining = 0;
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0) {
+            bool got = SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0;
+            EndIfCompositorGone();
+            if (got) {
                 HandleEvents(event);
                 return;
             }
@@ -208,13 +220,13 @@ public:
 
     void SetCursorShape(HCURSOR cursor) override
     {
-        if (hostWindow_ == 0)
+        if (!hosted_)
             SDL_ShowCursor(cursor == 0 ? SDL_DISABLE : SDL_ENABLE);
     }
 
     void WarpCursor(POINT position) override
     {
-        if (hostWindow_ != 0)
+        if (hosted_)
             return;
         events_.CursorWarped(position);
         SDL_WarpMouseGlobal(desktop_.x + position.x, desktop_.y + position.y);
@@ -266,7 +278,9 @@ private:
     {
         SDL_Event event = first;
         do {
-            if (event.type == SDL_DISPLAYEVENT)
+            if (hosted_)
+                HandleHostedEvent(event);
+            else if (event.type == SDL_DISPLAYEVENT)
                 FollowMonitors();
             HandleWindowEvent(event);
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
@@ -289,6 +303,27 @@ private:
             found.window->presented = false; // a new window surface, still empty
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
             SDL_UpdateWindowSurface(found.view->window);
+    }
+
+    // The handed-over window sets the screen's size: when it changes, the
+    // saver's window follows it and the saver starts anew at the new size.
+    void HandleHostedEvent(const SDL_Event& event)
+    {
+        HostedWindowGone(event);
+        if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+            return;
+        Located found = Locate(event.window.windowID);
+        if (found.view != nullptr && found.view->hosted)
+            InputScreenResized(ToInt16(event.window.data1), ToInt16(event.window.data2));
+    }
+
+    // True once, when the handed-over window has gone.
+    bool HostJustWentAway()
+    {
+        if (!hosted_ || hostGoneSeen_ || !HostedWindowGone())
+            return false;
+        hostGoneSeen_ = true;
+        return true;
     }
 
     // One borderless window per monitor, fullscreen through SDL where SDL
@@ -321,7 +356,7 @@ private:
     void FollowMonitors()
     {
         MonitorLayout layout = CurrentMonitorLayout();
-        if (hostWindow_ != 0 || layout.monitors.empty() || SameMonitors(layout, layout_))
+        if (hosted_ || layout.monitors.empty() || SameMonitors(layout, layout_))
             return;
         layout_ = std::move(layout);
         desktop_ = layout_.desktop;
@@ -433,10 +468,12 @@ private:
         window.views.clear();
     }
 
-    unsigned long hostWindow_;
+    bool hosted_;
     HWND held_ = 0; // the fullscreen window whose views hold the desktop
     SdlDesktopHold hold_;
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
+    std::string hostError_;
+    bool hostGoneSeen_ = false;
     MonitorLayout layout_;
     SDL_Rect desktop_;
     std::vector<DisplayWindow> windows_;
@@ -447,6 +484,11 @@ private:
 };
 
 } // namespace
+
+void ChooseSdlVideoDriver(const char* driver)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+}
 
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options, std::string& error)
 {
@@ -459,6 +501,8 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A closed window is an event for the window manager, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (options.hostWindow != 0 || options.hostRootWindow)
+        CatchHostedWindowErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -467,7 +511,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // memory: the headless display does that better.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        error = std::string("no display: SDL found only its \"") + driver + "\" video driver";
+        error = std::string("SDL found only its \"") + driver + "\" video driver";
         SDL_Quit();
         return nullptr;
     }
@@ -477,9 +521,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     StartX11Extras();
     auto display = std::make_unique<SdlDisplay>(options);
-    if (!display->Usable()) {
-        error = "the window to show the saver in cannot be used: " + std::string(SDL_GetError());
+    if (!display->Usable(error))
         return nullptr;
-    }
     return display;
 }

@@ -8,11 +8,18 @@
 #include <string>
 
 struct SdlDisplayOptions {
-    // Where a fullscreen window is shown: 0 for windows of our own over every
-    // monitor; else an X11 window that another program hands over, which
-    // gets the picture only: no input is read from it and nothing is grabbed.
+    // Where a fullscreen window is shown: windows of our own over every
+    // monitor, unless an X11 window is handed over (by its id, or the root
+    // window). That one gets the picture only, at its size, which it sets:
+    // no input is read from it, nothing is grabbed, the cursor is left
+    // alone, and its going away is a close request.
     unsigned long hostWindow = 0;
+    bool hostRootWindow = false;
 };
+
+// The SDL video driver ("x11", "wayland") that MakeSdlDisplay will ask for;
+// without a call, SDL chooses (SDL_VIDEODRIVER first).
+void ChooseSdlVideoDriver(const char* driver);
 
 // Starts SDL's video; null, with SDL's reason in `error`, when no display
 // can be reached.

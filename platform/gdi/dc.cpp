@@ -87,18 +87,18 @@ HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip)
     return dc;
 }
 
-void PlaceDeviceContext(HDC dc, POINT origin, RECT clip)
+void DestroyDeviceContext(HDC dc)
+{
+    if (DeviceOf(dc) != nullptr)
+        deviceTable.slots[dc - 1] = DeviceSlot{};
+}
+
+void MoveDeviceContext(HDC dc, POINT origin, RECT clip)
 {
     if (DeviceContext* device = DeviceOf(dc)) {
         device->origin = origin;
         device->clip = clip;
     }
-}
-
-void DestroyDeviceContext(HDC dc)
-{
-    if (DeviceOf(dc) != nullptr)
-        deviceTable.slots[dc - 1] = DeviceSlot{};
 }
 
 Surface* DeviceSurface(HDC dc)

@@ -86,7 +86,7 @@ std::int16_t SetDIBitsToDevice(HDC dc, std::int16_t x, std::int16_t y, std::int1
 // at `origin` and clipped to `clip` (surface coordinates). user/ makes the
 // DCs of windows with it; tests may make one on a surface of their own.
 HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip);
-// The window it draws on moved or changed size: a new origin and clip.
-void PlaceDeviceContext(HDC dc, POINT origin, RECT clip);
 void DestroyDeviceContext(HDC dc);
+// The window a DC draws in moved or changed size: its origin and clip too.
+void MoveDeviceContext(HDC dc, POINT origin, RECT clip);
 Surface* DeviceSurface(HDC dc);

@@ -372,19 +372,6 @@ void InputDeactivateApp()
     ActivateWindow(0, WA_INACTIVE, false);
 }
 
-void InputScreenResized(std::int16_t width, std::int16_t height)
-{
-    const RECT old{0, 0, ScreenWidth(), ScreenHeight()};
-    SetScreenSize(width, height);
-    for (HWND window : std::vector<HWND>(WindowManager.topLevel)) {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        if (rect.left <= old.left && rect.top <= old.top && rect.right >= old.right
-            && rect.bottom >= old.bottom)
-            MoveWindow(window, 0, 0, width, height, TRUE);
-    }
-}
-
 void InputCloseRequest(HWND window)
 {
     Window* record = WindowOf(window);

@@ -16,8 +16,9 @@ void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY);
 enum class MouseButton { Left, Right, Middle };
 void InputMouseButton(MouseButton button, bool down);
 void InputDeactivateApp();   // another program took the activation
-// The screen has a new size: the windows that covered the whole of it are
-// made to cover it again, and repaint.
+// The screen changed size: the desktop and every top-level window that
+// covered the old screen are made to cover the new one (each resized window
+// repaints, as after any change of its size).
 void InputScreenResized(std::int16_t width, std::int16_t height);
 // The desktop asks to close one of our top-level windows (its window
 // manager, another program): the system menu's Close, which the window may

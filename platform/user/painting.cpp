@@ -23,6 +23,11 @@ void AddToUpdate(Window& record, const Box& area, bool erase)
     record.erasePending = record.erasePending || erase;
 }
 
+void Forget(std::vector<HDC>& contexts, HDC dc)
+{
+    contexts.erase(std::remove(contexts.begin(), contexts.end(), dc), contexts.end());
+}
+
 } // namespace
 
 bool FindWindowToPaint(HWND filter, HWND* out)
@@ -73,16 +78,6 @@ void InvalidateTree(HWND window, const Box* area, bool erase)
     }
 }
 
-// Where a DC of the window draws: its origin and its clip in the surface.
-void DevicePlacement(HWND window, bool wholeWindow, const Box* clientClip, POINT& origin, RECT& clip)
-{
-    origin = wholeWindow ? WindowOriginInSurface(window) : ClientOriginInSurface(window);
-    Box drawable = DrawableBoxInSurface(window, wholeWindow);
-    if (clientClip != nullptr)
-        drawable = Intersect(drawable, Offset(*clientClip, origin.x, origin.y));
-    clip = drawable.Empty() ? RECT{} : RectOf(drawable);
-}
-
 HDC MakeWindowDC(HWND window, bool wholeWindow, const Box* clientClip)
 {
     if (window == 0)
@@ -96,40 +91,43 @@ HDC MakeWindowDC(HWND window, bool wholeWindow, const Box* clientClip)
         dc = CreateDeviceContext(nullptr, POINT{0, 0}, record->rect);
     } else {
         Surface* surface = WindowOf(TopLevelOf(window))->surface.get();
-        POINT origin{};
-        RECT clip{};
-        DevicePlacement(window, wholeWindow, clientClip, origin, clip);
-        dc = CreateDeviceContext(surface, origin, clip);
+        POINT origin = wholeWindow ? WindowOriginInSurface(window) : ClientOriginInSurface(window);
+        Box clip = DrawableBoxInSurface(window, wholeWindow);
+        if (clientClip != nullptr)
+            clip = Intersect(clip, Offset(*clientClip, origin.x, origin.y));
+        dc = CreateDeviceContext(surface, origin, clip.Empty() ? RECT{} : RectOf(clip));
     }
     if (dc != 0)
-        record->deviceContexts.push_back(Window::HeldDeviceContext{dc, wholeWindow});
+        record->deviceContexts.push_back(dc);
     return dc;
 }
 
 void ReleaseDeviceContextsOf(Window& window)
 {
-    for (const Window::HeldDeviceContext& held : window.deviceContexts)
-        DestroyDeviceContext(held.dc);
+    for (HDC dc : window.deviceContexts)
+        DestroyDeviceContext(dc);
     window.deviceContexts.clear();
+    window.clientContexts.clear();
 }
 
-// A DC kept across a move or resize (the saver keeps its window's) draws
-// where the window is now, as the old system's window DCs did.
-void PlaceDeviceContextsOf(HWND window)
+void FollowClientAreas(HWND window)
 {
     for (HWND each : TreeOf(window)) {
-        for (const Window::HeldDeviceContext& held : WindowOf(each)->deviceContexts) {
-            POINT origin{};
-            RECT clip{};
-            DevicePlacement(each, held.wholeWindow, nullptr, origin, clip);
-            PlaceDeviceContext(held.dc, origin, clip);
-        }
+        Window* record = WindowOf(each);
+        if (record == nullptr || record->clientContexts.empty())
+            continue;
+        Box clip = DrawableBoxInSurface(each, false);
+        for (HDC dc : record->clientContexts)
+            MoveDeviceContext(dc, ClientOriginInSurface(each), clip.Empty() ? RECT{} : RectOf(clip));
     }
 }
 
 HDC GetDC(HWND window)
 {
-    return MakeWindowDC(window, false, nullptr);
+    HDC dc = MakeWindowDC(window, false, nullptr);
+    if (Window* record = WindowOf(window); dc != 0 && record != nullptr && window != WindowManager.desktop)
+        record->clientContexts.push_back(dc);
+    return dc;
 }
 
 HDC GetWindowDC(HWND window)
@@ -142,11 +140,11 @@ std::int16_t ReleaseDC(HWND window, HDC dc)
     Window* record = WindowOf(window == 0 ? WindowManager.desktop : window);
     if (record == nullptr)
         return 0;
-    auto found = std::find_if(record->deviceContexts.begin(), record->deviceContexts.end(),
-                              [dc](const Window::HeldDeviceContext& held) { return held.dc == dc; });
+    auto found = std::find(record->deviceContexts.begin(), record->deviceContexts.end(), dc);
     if (found == record->deviceContexts.end())
         return 0;
     record->deviceContexts.erase(found);
+    Forget(record->clientContexts, dc);
     DestroyDeviceContext(dc);
     return 1;
 }

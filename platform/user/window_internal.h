@@ -61,11 +61,8 @@ struct Window {
     bool framePending = false;
     RECT update{};
     bool frameActive = false;
-    struct HeldDeviceContext {
-        HDC dc = 0;
-        bool wholeWindow = false; // GetWindowDC's, else the client area's
-    };
-    std::vector<HeldDeviceContext> deviceContexts; // handed out and not yet released
+    std::vector<HDC> deviceContexts; // handed out and not yet released
+    std::vector<HDC> clientContexts; // those of them from GetDC: they follow the client area
 
     // Top-level windows: own pixels, the size of the window rectangle.
     std::unique_ptr<Surface> surface;
@@ -147,7 +144,9 @@ void ValidateIfStillInvalid(HWND window);
 void InvalidateTree(HWND window, const Box* area, bool erase);
 HDC MakeWindowDC(HWND window, bool wholeWindow, const Box* clientClip);
 void ReleaseDeviceContextsOf(Window& window);
-void PlaceDeviceContextsOf(HWND window); // after a move or resize
+// After a window moved or changed size: its GetDC contexts, and those of the
+// windows inside it, draw into its client area as it is now.
+void FollowClientAreas(HWND window);
 
 // Surfaces and presenting (surfaces.cpp).
 void OpenSurfaceFor(HWND window);

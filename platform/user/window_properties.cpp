@@ -112,7 +112,7 @@ void MoveWindow(HWND window, std::int16_t x, std::int16_t y, std::int16_t width,
     bool topLevel = IsTopLevel(*record);
     if (topLevel)
         SurfaceMoved(window, resized);
-    PlaceDeviceContextsOf(window);
+    FollowClientAreas(window);
     // A top-level surface that changed size lost its pixels.
     if ((repaint || (topLevel && resized)) && IsVisibleChain(window)) {
         if (!topLevel) {

@@ -10,69 +10,102 @@ namespace {
 using namespace std::chrono_literals;
 
 struct ChoiceCase {
-    const char* forced;
-    const char* x11;
-    const char* wayland;
+    DisplayEnvironment environment;
     bool chosen;
     DisplayKind kind;
+    const char* sdlDriver;
 };
 
 class ChooseDisplayTest : public testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(ChooseDisplayTest, FollowsTheForcedChoiceElseTheDisplayThatIsSet)
+TEST_P(ChooseDisplayTest, FollowsTheForcedChoiceElseTheDisplayThatIsNamed)
 {
     const ChoiceCase& c = GetParam();
-    DisplayKind kind = c.kind == DisplayKind::Sdl ? DisplayKind::Headless : DisplayKind::Sdl;
+    DisplayChoice choice;
     std::string error;
-    ASSERT_EQ(ChooseDisplay(c.forced, c.x11, c.wayland, kind, error), c.chosen) << error;
-    if (c.chosen)
-        EXPECT_EQ(kind, c.kind);
-    else
+    ASSERT_EQ(ChooseDisplay(c.environment, choice, error), c.chosen) << error;
+    if (!c.chosen) {
         EXPECT_FALSE(error.empty());
+        return;
+    }
+    EXPECT_EQ(choice.kind, c.kind);
+    EXPECT_EQ(choice.sdlDriver, c.sdlDriver);
 }
 
+// forced, DISPLAY, WAYLAND_DISPLAY, WAYLAND_SOCKET, SDL_VIDEODRIVER
 INSTANTIATE_TEST_SUITE_P(
     Environments, ChooseDisplayTest,
-    testing::Values(ChoiceCase{nullptr, nullptr, nullptr, true, DisplayKind::Headless},
-                    ChoiceCase{"", "", "", true, DisplayKind::Headless},
-                    ChoiceCase{nullptr, ":0", nullptr, true, DisplayKind::Sdl},
-                    ChoiceCase{nullptr, nullptr, "wayland-0", true, DisplayKind::Sdl},
-                    ChoiceCase{"headless", ":0", nullptr, true, DisplayKind::Headless},
-                    ChoiceCase{"sdl", ":0", nullptr, true, DisplayKind::Sdl},
-                    ChoiceCase{"sdl", nullptr, nullptr, false, DisplayKind::Sdl},
-                    ChoiceCase{"x11", ":0", nullptr, false, DisplayKind::Sdl}));
+    testing::Values(
+        ChoiceCase{{}, true, DisplayKind::Headless, ""},
+        ChoiceCase{{"", "", "", "", ""}, true, DisplayKind::Headless, ""},
+        ChoiceCase{{nullptr, ":0"}, true, DisplayKind::Sdl, "x11"},
+        ChoiceCase{{nullptr, nullptr, "wayland-0"}, true, DisplayKind::Sdl, "wayland"},
+        ChoiceCase{{nullptr, "", nullptr, "5"}, true, DisplayKind::Sdl, "wayland"},
+        // Both named: SDL's own order, or the user's SDL_VIDEODRIVER, which SDL reads.
+        ChoiceCase{{nullptr, ":0", "wayland-0"}, true, DisplayKind::Sdl, ""},
+        ChoiceCase{{nullptr, ":0", "wayland-0", nullptr, "wayland"}, true, DisplayKind::Sdl, ""},
+        ChoiceCase{{nullptr, nullptr, "wayland-0", nullptr, "x11"}, true, DisplayKind::Sdl, ""},
+        ChoiceCase{{"headless", ":0", "wayland-0"}, true, DisplayKind::Headless, ""},
+        ChoiceCase{{"sdl", nullptr, "wayland-0"}, true, DisplayKind::Sdl, "wayland"},
+        ChoiceCase{{"sdl"}, false, DisplayKind::Sdl, ""},
+        ChoiceCase{{"x11", ":0"}, false, DisplayKind::Sdl, ""}));
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 class DisplayChoiceRunTest : public testing::Test {
 protected:
-    ChildProcess Start(const std::map<std::string, std::string>& environment)
+    ChildProcess Start(const char* commandSwitch, const std::map<std::string, std::string>& environment)
     {
-        std::map<std::string, std::string> all = environment;
-        all["NIMBREL_HOME"] = home_.Home();
-        all["WAYLAND_DISPLAY"] = "";
-        return ChildProcess({NIMBREL_BINARY, "/s"}, all, home_.Root() + "/output.log");
+        std::map<std::string, std::string> all{{"NIMBREL_HOME", home_.Home()},
+                                               {"NIMBREL_DISPLAY", ""},
+                                               {"DISPLAY", ""},
+                                               {"WAYLAND_DISPLAY", ""},
+                                               {"WAYLAND_SOCKET", ""},
+                                               {"SDL_VIDEODRIVER", ""}};
+        for (const auto& [name, value] : environment)
+            all[name] = value;
+        return ChildProcess({NIMBREL_BINARY, commandSwitch}, all, home_.Root() + "/output.log");
     }
 
     TempHome home_;
 };
 
-TEST_F(DisplayChoiceRunTest, AForcedRealDisplayThatCannotBeHadEndsWithTwoAndSaysWhy)
+TEST_F(DisplayChoiceRunTest, AForcedRealDisplayWithNoneNamedEndsWithTwoAndSaysSoOnce)
 {
-    for (const char* display : {"", ":5999"}) {
-        ChildProcess run = Start({{"NIMBREL_DISPLAY", "sdl"}, {"DISPLAY", display}});
-        EXPECT_EQ(run.WaitFor(10s), 2) << "DISPLAY=" << display;
-        EXPECT_NE(run.Output().find("NIMBREL_DISPLAY=sdl: no display"), std::string::npos)
-            << run.Output();
-    }
+    ChildProcess run = Start("/s", {{"NIMBREL_DISPLAY", "sdl"}});
+    EXPECT_EQ(run.WaitFor(10s), 2);
+    EXPECT_EQ(Occurrences(run.Output(), "no display"), 1u) << run.Output();
 }
 
-// A display that is set but does not answer: the saver runs headless, and a
-// signal ends it the normal way.
-TEST_F(DisplayChoiceRunTest, AnUnreachableDisplayFallsBackOnTheHeadlessOne)
+// A display that is named but does not answer: never the headless display
+// (the saver would run unseen for ever), but an error that names it.
+TEST_F(DisplayChoiceRunTest, ANamedDisplayThatDoesNotAnswerEndsWithTwoNamingIt)
 {
-    ChildProcess run = Start({{"NIMBREL_DISPLAY", ""}, {"DISPLAY", ":5999"}});
-    EXPECT_FALSE(run.WaitFor(1500ms)) << run.Output();
-    kill(run.Pid(), SIGTERM);
-    EXPECT_EQ(run.WaitFor(10s), 0) << run.Output();
+    const std::map<std::string, std::string> unreachable[] = {
+        {{"DISPLAY", ":5999"}},
+        {{"WAYLAND_DISPLAY", "nimbrel-no-such-compositor"}},
+        {{"DISPLAY", ":5999"}, {"WAYLAND_DISPLAY", "nimbrel-no-such-compositor"}},
+        {{"DISPLAY", ":5999"}, {"NIMBREL_DISPLAY", "sdl"}},
+    };
+    for (const char* commandSwitch : {"/s", "/c"}) {
+        for (const auto& environment : unreachable) {
+            ChildProcess run = Start(commandSwitch, environment);
+            std::optional<int> exitCode = run.WaitFor(10s);
+            std::string output = run.Output();
+            EXPECT_EQ(exitCode, 2) << commandSwitch << "\n" << output;
+            for (const auto& [name, value] : environment) {
+                if (name != "NIMBREL_DISPLAY") {
+                    EXPECT_NE(output.find(name + "=" + value), std::string::npos) << output;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -215,3 +215,38 @@ TEST_F(NimbrelProcessTest, RecordRefusesBadOptionsAndUnwritableOutputs)
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
+
+// The settings switches are the file's values for one run, before or after
+// "record" alike, and leave the file as it is.
+TEST_F(NimbrelProcessTest, SettingsSwitchesStandInForTheFileForOneRun)
+{
+    const std::string dir = home.Root();
+    auto snapshot = [&](const std::string& name, const std::vector<std::string>& before,
+                        const std::vector<std::string>& after) {
+        std::vector<std::string> arguments = before;
+        for (const char* argument : {"record", "--size", "160x120", "--duration", "3000"})
+            arguments.push_back(argument);
+        arguments.push_back("--snapshot");
+        arguments.push_back("3000:" + name + ".png");
+        arguments.insert(arguments.end(), after.begin(), after.end());
+        ProcessResult result = RunNimbrelProcess(arguments, home.Home(), dir);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return Contents(dir + "/" + name + ".png");
+    };
+    home.WriteFile("control.ini", "[Screen Saver.Nimbrel]\nRoughness=10\nImageDuration=1\n"
+                                  "Duration=1\nSpeed=5\nEffect=0\nShifted=0\n");
+    std::string fromFile = snapshot("file", {}, {});
+    home.WriteFile("control.ini", "");
+    std::string fromSwitches =
+        snapshot("switches", {"--roughness", "10", "--image-duration=1", "--effect", "bugify"},
+                 {"--palette-duration", "1", "--speed", "5", "--no-shifted"});
+    std::string defaults = snapshot("defaults", {}, {});
+    ASSERT_FALSE(fromFile.empty());
+    EXPECT_EQ(fromSwitches, fromFile);
+    EXPECT_NE(defaults, fromFile);
+    EXPECT_EQ(home.ReadFile("control.ini"), "");
+
+    ProcessResult refused = RunNimbrelProcess({"/s", "--speed", "201"}, home.Home());
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "nimbrel: --speed takes a whole number 0..200, not \"201\"\n");
+}

@@ -12,7 +12,7 @@ TEST(RecordOptions, DefaultsAndEveryFormOfTheOptions)
     EXPECT_EQ(defaults->startTick, 0x1234u);
     EXPECT_EQ(defaults->durationMs, 20000u);
     EXPECT_EQ(defaults->fps, 10u);
-    EXPECT_TRUE(defaults->gifPath.empty());
+    EXPECT_TRUE(defaults->outPath.empty());
     EXPECT_TRUE(defaults->snapshots.empty());
 
     std::optional<RecordOptions> options = ParseRecordOptions(
@@ -25,11 +25,29 @@ TEST(RecordOptions, DefaultsAndEveryFormOfTheOptions)
     EXPECT_EQ(options->startTick, 0xFFFFFFFFu);
     EXPECT_EQ(options->durationMs, 60000u);
     EXPECT_EQ(options->fps, 100u);
-    EXPECT_EQ(options->gifPath, "a.gif");
+    EXPECT_EQ(options->outPath, "a.gif");
+    EXPECT_EQ(options->outFormat, AnimationFormat::Gif);
     ASSERT_EQ(options->snapshots.size(), 2u);
     EXPECT_EQ(options->snapshots[0].atMs, 0u);
     EXPECT_EQ(options->snapshots[1].atMs, 60000u);
     EXPECT_EQ(options->snapshots[1].path, "c:/odd:name.png"); // split at the first colon
+}
+
+TEST(RecordOptions, TheOutputsExtensionChoosesItsFormat)
+{
+    const std::pair<const char*, AnimationFormat> known[] = {
+        {"a.gif", AnimationFormat::Gif}, {"dir.mp4/a.MP4", AnimationFormat::Mp4},
+        {"a.webm", AnimationFormat::WebM}, {"a.gif.WebM", AnimationFormat::WebM}};
+    std::string error;
+    for (const auto& [path, format] : known) {
+        std::optional<RecordOptions> options = ParseRecordOptions({"--out", path}, error);
+        ASSERT_TRUE(options) << path << ": " << error;
+        EXPECT_EQ(options->outFormat, format) << path;
+    }
+    for (const char* path : {"", "a", "a.mp4.avi", "a.png", ".gif", "a.gif/", "a.mkv"}) {
+        EXPECT_FALSE(ParseRecordOptions({"--out", path}, error)) << path;
+        EXPECT_NE(error.find("FILE.gif, FILE.mp4 or FILE.webm"), std::string::npos) << path;
+    }
 }
 
 TEST(RecordOptions, ABadOptionSaysWhy)

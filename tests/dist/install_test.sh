@@ -98,6 +98,8 @@ check_deb() {
   [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
   [ "$(field Section)" = x11 ] || fail "Section is $(field Section)"
   [ "$(field Suggests)" = "xscreensaver | xsecurelock" ] || fail "Suggests is $(field Suggests)"
+  grep -qE '^libavcodec[0-9]+, libavformat[0-9]+, libavutil[0-9]+$' <<<"$(field Recommends)" \
+    || fail "Recommends lacks the FFmpeg libraries that record loads: $(field Recommends)"
   [ -n "$(field Maintainer)" ] || fail "no Maintainer"
   local depends
   depends=$(field Depends)

@@ -226,3 +226,34 @@ TEST_F(SaverEngineTest, CursorInTheHotCornerRefusesTheStart)
         EXPECT_EQ(endedAtMs, c.refused ? 0u : 100u) << c.x << "," << c.y;
     }
 }
+
+// A window handed over in hosted mode sets the screen's size: when it
+// changes, the saver's window follows and a new picture starts at that size.
+TEST_F(SaverEngineTest, TheScreenChangingSizeStartsANewPictureAtTheNewSize)
+{
+    auto expectSize = [](std::int16_t width, std::int16_t height) {
+        RECT client{};
+        GetClientRect(SaverHost.SaverWindowHandle, &client);
+        EXPECT_EQ(client.right, width);
+        EXPECT_EQ(client.bottom, height);
+        ASSERT_NE(SaverPixels(), nullptr);
+        EXPECT_EQ(SaverPixels()->width, width);
+        EXPECT_EQ(SaverSettings.width, width);
+        EXPECT_EQ(SaverSettings.height, height);
+        EXPECT_EQ(ImageGenerator.bufferWidth, width);
+        EXPECT_EQ(ImageGenerator.bufferHeight, height);
+    };
+    At(500, [] { InputScreenResized(200, 150); });
+    At(600, [&] { expectSize(200, 150); });
+    At(700, [] { InputScreenResized(800, 600); });
+    At(800, [&] { expectSize(800, 600); });
+    At(2100, [] {
+        ASSERT_NE(SaverPixels(), nullptr);
+        const std::vector<BYTE>& pixels = SaverPixels()->pixels;
+        // The saver's device context follows the window: the growing picture
+        // shows over the whole new size, with no black left from the fill.
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), BYTE{0}), 0);
+    });
+    At(2200, [] { PressKey(VK_SPACE); });
+    EXPECT_EQ(RunSaver(), 0);
+}

@@ -461,3 +461,19 @@ TEST_F(ConfigDialogTest, SetPasswordDoesNothingWhenItsDialogCannotBeMade)
 }
 
 } // namespace
+
+// A run's command-line settings are the saver's only: the dialog shows and
+// keeps what the file holds.
+TEST_F(ConfigDialogTest, ShowsAndKeepsTheFileNotTheRunsOverride)
+{
+    SettingsOverride.Roughness = 7;
+    SettingsOverride.Effect = 0;
+    SettingsOverride.Shifted = 0;
+    RunSetup({[] {
+        EXPECT_EQ(Field(roughness), "50");
+        EXPECT_EQ(IsDlgButtonChecked(Active(), 1014), 1u); // Random
+        EXPECT_EQ(IsDlgButtonChecked(Active(), idShifted), 1u);
+        PressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(IniText(), defaultsFile);
+}

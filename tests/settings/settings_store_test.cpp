@@ -43,6 +43,7 @@ protected:
         SaverSettings = SaverSettingsRecord{};
         SaverSettings.UpdateFrequency = 30;
         LoadedTexts = LoadedTextsRecord{};
+        SettingsOverride = SettingsOverrideRecord{};
         LoadStrings();
     }
     void TearDown() override { ClearFailures(); }
@@ -163,4 +164,19 @@ TEST_F(SettingsStore, FirstConfirmationWritesTheDefaultsInOrderAndReadsThemBack)
     SaverSettings.Roughness = SaverSettings.Shifted = 7;
     ReadSettings();
     EXPECT_EQ(Stored(), (Values{100, 30, 15, 30, 4, 0, 0}));
+}
+
+TEST_F(SettingsStore, TheRunsOverrideTakesThePlaceOfTheValuesItGivesOnly)
+{
+    const std::string file = "[Screen Saver.Nimbrel]\nRoughness=20\nSpeed=90\nPWProtected=1\n";
+    WriteIni(file);
+    SettingsOverride.Roughness = 100;
+    SettingsOverride.Duration = 600;
+    SettingsOverride.Effect = 0;
+    SettingsOverride.Shifted = 0;
+    ReadSettings();
+    EXPECT_EQ(Stored(), (Values{100, 30, 600, 90, 0, 1, 0}));
+    ReadStoredSettings();
+    EXPECT_EQ(Stored(), (Values{20, 30, 15, 90, 4, 1, 1}));
+    EXPECT_EQ(IniText(), file);
 }

@@ -68,6 +68,11 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t Pid() const { return pid_; }
+    void Signal(int signal)
+    {
+        if (pid_ > 0 && !exitCode_)
+            kill(pid_, signal);
+    }
 
     // The exit code once the program has ended within `limit`; nullopt while
     // it still runs (a signal's end counts as 128 + the signal).

@@ -23,6 +23,7 @@ inline void ResetSaverRecords()
     LoadedTexts = LoadedTextsRecord{};
     SaverSettings = SaverSettingsRecord{};
     SaverSettings.UpdateFrequency = 30;
+    SettingsOverride = SettingsOverrideRecord{};
     ConfigureDialog = ConfigureDialogRecord{};
     ChangePassword = ChangePasswordRecord{};
 }

@@ -1,0 +1,380 @@
+// Hosted mode on the real X display: nimbrel drawing into windows that other
+// programs hand over (an X program's window by --window-id, and the windows
+// of xscreensaver and xsecurelock), watched through screenshots. Skipped when
+// no X display can be reached or the framework is not installed.
+#include "tests/support/child_process.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/x_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Area {
+    int left, top, right, bottom;
+};
+
+// A cloud in the area: more than half of it lit (a dark colour scheme has
+// black in it), in many colours.
+bool ShowsACloud(const Screenshot& shot, const Area& area)
+{
+    std::set<std::uint32_t> colours;
+    int lit = 0;
+    for (int y = area.top; y < std::min(area.bottom, shot.height); ++y) {
+        for (int x = area.left; x < std::min(area.right, shot.width); ++x) {
+            std::uint32_t pixel = shot.At(x, y);
+            lit += pixel != 0;
+            colours.insert(pixel);
+        }
+    }
+    return lit > (area.right - area.left) * (area.bottom - area.top) / 2 &&
+           colours.size() >= 32;
+}
+
+// Something said on the way: a message of ours or of Xlib. (A sanitizer
+// build adds its own report, which is no complaint.)
+bool Complains(const std::string& output)
+{
+    return output.find("nimbrel:") != std::string::npos ||
+           output.find("X Error") != std::string::npos;
+}
+
+bool Installed(const char* program)
+{
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::vector<std::string> CommandLineOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
+}
+
+// Running (not yet a zombie waiting for its parent).
+bool Alive(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+std::vector<pid_t> Processes()
+{
+    std::vector<pid_t> pids;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            if (pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name)); pid > 0)
+                pids.push_back(pid);
+        }
+        closedir(proc);
+    }
+    return pids;
+}
+
+pid_t ParentOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// Every living process below `root`.
+std::vector<pid_t> DescendantsOf(pid_t root)
+{
+    std::vector<pid_t> found{root};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        for (pid_t pid : Processes()) {
+            if (ParentOf(pid) == found[i] && Alive(pid))
+                found.push_back(pid);
+        }
+    }
+    found.erase(found.begin());
+    return found;
+}
+
+class HostedDisplayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XScreenReachable())
+            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
+        screen_.emplace();
+    }
+
+    void TearDown() override
+    {
+        // Whatever a framework left running under a process of this test.
+        for (const std::unique_ptr<ChildProcess>& process : processes_) {
+            for (pid_t pid : DescendantsOf(process->Pid()))
+                kill(pid, SIGKILL);
+        }
+        processes_.clear();
+    }
+
+    ChildProcess& Start(std::vector<std::string> arguments,
+                        std::map<std::string, std::string> environment = {})
+    {
+        environment.emplace("NIMBREL_HOME", home_.Home());
+        environment.emplace("WAYLAND_DISPLAY", "");
+        std::string log = home_.Root() + "/output" + std::to_string(processes_.size()) + ".log";
+        processes_.push_back(std::make_unique<ChildProcess>(arguments, environment, log));
+        return *processes_.back();
+    }
+
+    ChildProcess& StartNimbrel(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), NIMBREL_BINARY);
+        return Start(arguments);
+    }
+
+    // An X program's window to draw in: xlogo's drawing area (the child of
+    // its shell) at `geometry`. Returns the shell and the drawing area.
+    std::pair<unsigned long, unsigned long> StartHostWindow(const std::string& title,
+                                                           const std::string& geometry)
+    {
+        Start({"/usr/bin/xlogo", "-title", title, "-geometry", geometry});
+        unsigned long shell = FindXWindow(title);
+        return {shell, shell != 0 ? FirstChildXWindow(shell) : 0};
+    }
+
+    std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
+
+    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<Screenshot> shot = Shot();
+            if (shot && seen(*shot))
+                return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+
+    bool WaitToSeeACloud(const Area& area)
+    {
+        return WaitToSee([area](const Screenshot& shot) { return ShowsACloud(shot, area); }, 30s);
+    }
+
+    std::optional<XScreenLock> screen_;
+    TempHome home_;
+    std::vector<std::unique_ptr<ChildProcess>> processes_;
+};
+
+std::string Hex(unsigned long window)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", window);
+    return text;
+}
+
+TEST_F(HostedDisplayTest, FillsTheWindowFollowsItsSizeAndRunsBesideASecondCopy)
+{
+    auto [firstShell, first] = StartHostWindow("nimbrel-host-first", "320x240+0+0");
+    auto [secondShell, second] = StartHostWindow("nimbrel-host-second", "200x160+500+0");
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    // After a resize the saver starts anew, as at any later start of its work:
+    // black until the new picture is complete and the shown one's time is up.
+    ChildProcess& one =
+        StartNimbrel({"--window-id", Hex(first), "--effect", "smooth", "--image-duration", "2"});
+    ChildProcess& two = StartNimbrel({"/p", std::to_string(second), "--effect", "striped"});
+    EXPECT_TRUE(WaitToSeeACloud({4, 4, 316, 236})) << one.Output();
+    EXPECT_TRUE(WaitToSeeACloud({504, 4, 696, 156})) << two.Output();
+
+    ASSERT_TRUE(XdoTool("windowsize " + std::to_string(firstShell) + " 480 360"));
+    EXPECT_TRUE(WaitToSeeACloud({324, 4, 476, 356})) << "the picture did not follow the new size";
+    EXPECT_TRUE(one.Running());
+    EXPECT_TRUE(two.Running());
+
+    one.Signal(SIGTERM);
+    EXPECT_EQ(one.WaitFor(2s), 0) << one.Output();
+    EXPECT_TRUE(two.Running());
+    two.Signal(SIGUSR1);
+    EXPECT_EQ(two.WaitFor(2s), 0) << two.Output();
+    EXPECT_FALSE(Complains(one.Output() + two.Output())) << one.Output() << two.Output();
+}
+
+TEST_F(HostedDisplayTest, TheWindowGoingAwayEndsItQuietlyWithZero)
+{
+    auto [shell, area] = StartHostWindow("nimbrel-host-going", "240x180+0+0");
+    ASSERT_NE(area, 0u);
+    ChildProcess& saver = StartNimbrel({"--window-id", std::to_string(area)});
+    ASSERT_TRUE(WaitToSeeACloud({4, 4, 236, 176})) << saver.Output();
+    processes_.front()->Signal(SIGTERM); // xlogo, and with it its windows
+    EXPECT_EQ(saver.WaitFor(2s), 0) << saver.Output();
+    EXPECT_FALSE(Complains(saver.Output())) << saver.Output();
+}
+
+TEST_F(HostedDisplayTest, AWindowThatIsNotThereIsAClearErrorWithTwo)
+{
+    ChildProcess& saver = StartNimbrel({"--window-id", "0x7ffffff"});
+    EXPECT_EQ(saver.WaitFor(5s), 2);
+    EXPECT_EQ(saver.Output().rfind("nimbrel: no window 0x7ffffff (134217727) on the X display\n", 0), 0u)
+        << saver.Output();
+}
+
+// The frameworks refuse to run as root: when the tests run as root
+// (NIMBREL_TEST_USER set), they run as that ordinary user, with a home of
+// their own for the framework's settings.
+class FrameworkTest : public HostedDisplayTest {
+protected:
+    void SetUp() override
+    {
+        HostedDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        userHome_ = home_.Root() + "/user";
+        std::filesystem::create_directories(userHome_);
+        const char* user = std::getenv("NIMBREL_TEST_USER");
+        bool named = user != nullptr && user[0] != '\0';
+        if (!named && geteuid() == 0)
+            GTEST_SKIP() << "the frameworks refuse root, and NIMBREL_TEST_USER names no other user";
+        if (named) {
+            passwd* entry = getpwnam(user);
+            ASSERT_NE(entry, nullptr) << "no user " << user;
+            chmod(home_.Root().c_str(), 0711);
+            ASSERT_EQ(chown(userHome_.c_str(), entry->pw_uid, entry->pw_gid), 0);
+            user_ = user;
+        }
+    }
+
+    void WriteUserFile(const std::string& name, const std::string& text)
+    {
+        std::string path = userHome_ + "/" + name;
+        std::ofstream(path) << text;
+        if (!user_.empty()) {
+            passwd* entry = getpwnam(user_.c_str());
+            ASSERT_EQ(chown(path.c_str(), entry->pw_uid, entry->pw_gid), 0);
+        }
+    }
+
+    // A shell command run as the ordinary user, in their home.
+    ChildProcess& StartAsUser(const std::string& command)
+    {
+        std::string line = "cd " + Quoted(userHome_) + " && HOME=" + Quoted(userHome_) + " exec " +
+                           command;
+        if (user_.empty())
+            return Start({"/bin/sh", "-c", line});
+        return Start({"/bin/su", user_, "-s", "/bin/sh", "-c", line});
+    }
+
+    bool RunAsUser(const std::string& command, std::chrono::milliseconds limit = 10s)
+    {
+        return StartAsUser(command).WaitFor(limit) == 0;
+    }
+
+    // The hosted copy of nimbrel that a framework started; 0 while there is none.
+    static pid_t HostedCopy()
+    {
+        for (pid_t pid : Processes()) {
+            std::vector<std::string> arguments = CommandLineOf(pid);
+            if (!arguments.empty() && arguments[0] == NIMBREL_BINARY && Alive(pid) &&
+                std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
+                    return a == "-root" || a == "--root";
+                }) != arguments.end())
+                return pid;
+        }
+        return 0;
+    }
+
+    static bool EndsWithin(pid_t pid, std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (Alive(pid)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
+    Area WholeScreen()
+    {
+        std::optional<Screenshot> shot = Shot();
+        return shot ? Area{0, 0, shot->width, shot->height} : Area{0, 0, 1, 1};
+    }
+
+    std::string userHome_;
+    std::string user_;
+};
+
+TEST_F(FrameworkTest, XscreensaverShowsTheCloudAndEndsItOnDeactivate)
+{
+    if (!Installed("xscreensaver") || !Installed("xscreensaver-command"))
+        GTEST_SKIP() << "xscreensaver is not installed";
+    WriteUserFile(".xscreensaver", "mode: one\n"
+                                   "selected: 0\n"
+                                   "timeout: 1:00:00\n"
+                                   "lock: False\n"
+                                   "fade: False\n"
+                                   "unfade: False\n"
+                                   "splash: False\n"
+                                   "dpmsEnabled: False\n"
+                                   "programs: " NIMBREL_BINARY " --root --effect smooth\n");
+    ChildProcess& daemon = StartAsUser("xscreensaver -no-splash");
+    bool activated = false;
+    for (int i = 0; i < 50 && !activated; ++i) {
+        activated = RunAsUser("xscreensaver-command -activate");
+        if (!activated)
+            std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(activated) << daemon.Output();
+    EXPECT_TRUE(WaitToSeeACloud(WholeScreen())) << daemon.Output();
+    pid_t hack = HostedCopy();
+    ASSERT_NE(hack, 0) << "no hosted nimbrel running\n" << daemon.Output();
+
+    ASSERT_TRUE(RunAsUser("xscreensaver-command -deactivate"));
+    EXPECT_TRUE(EndsWithin(hack, 2s)) << "the hack outlived the deactivation";
+    EXPECT_TRUE(RunAsUser("xscreensaver-command -exit"));
+    EXPECT_TRUE(daemon.WaitFor(10s));
+    EXPECT_FALSE(Complains(daemon.Output())) << daemon.Output();
+}
+
+TEST_F(FrameworkTest, XsecurelockShowsTheCloudAndItsEndEndsNimbrel)
+{
+    if (!Installed("xsecurelock"))
+        GTEST_SKIP() << "xsecurelock is not installed";
+    ChildProcess& locker = StartAsUser("env XSECURELOCK_SAVER=" NIMBREL_BINARY " xsecurelock");
+    EXPECT_TRUE(WaitToSeeACloud(WholeScreen())) << locker.Output();
+    pid_t saver = HostedCopy();
+    ASSERT_NE(saver, 0) << "no hosted nimbrel running\n" << locker.Output();
+
+    locker.Signal(SIGTERM);
+    EXPECT_TRUE(EndsWithin(saver, 2s)) << "nimbrel outlived xsecurelock";
+    EXPECT_TRUE(locker.WaitFor(10s));
+    EXPECT_FALSE(Complains(locker.Output())) << locker.Output();
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// A Wayland compositor of the tests' own: sway on its headless backend with
+// two 640 x 360 outputs side by side and a solid background colour that the
+// cloud does not show, started in a private runtime directory. sway refuses
+// root, so under root (CI) it and every client of it run as the ordinary
+// user in NIMBREL_TEST_USER. Screenshots come from grim, keys from wtype.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+constexpr int swayOutputWidth = 640;
+constexpr int swayOutputHeight = 360;
+constexpr int swayOutputs = 2;
+constexpr std::uint32_t swayBackground = 0x6B2D93;
+
+// The user that sway and its clients run as; nullopt: this process's own.
+struct TestUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+inline std::optional<TestUser> SwayTestUser()
+{
+    const char* name = std::getenv("NIMBREL_TEST_USER");
+    if (name == nullptr || name[0] == '\0')
+        return std::nullopt;
+    const passwd* entry = getpwnam(name);
+    if (entry == nullptr)
+        return std::nullopt;
+    return TestUser{entry->pw_uid, entry->pw_gid};
+}
+
+inline bool ProgramInstalled(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A program run as the test user with exactly the environment given, its
+// output in a file; killed and waited for when it is still running at the end.
+class UserProcess {
+public:
+    UserProcess(const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment, const std::string& logPath,
+                std::optional<TestUser> user)
+        : logPath_(logPath)
+    {
+        std::vector<std::string> variables;
+        for (const auto& [name, value] : environment)
+            variables.push_back(name + "=" + value);
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, 1);
+        dup2(log, 2);
+        if (user && (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0))
+            _exit(126);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ~UserProcess()
+    {
+        if (pid_ > 0 && !exitCode_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    UserProcess(const UserProcess&) = delete;
+    UserProcess& operator=(const UserProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    void Signal(int signal) const { kill(pid_, signal); }
+
+    // The exit code once the program has ended within `limit` (a signal's
+    // end counts as 128 + the signal); nullopt while it runs.
+    std::optional<int> WaitFor(std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0 && !exitCode_) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            else if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return exitCode_;
+    }
+    bool Running() { return !WaitFor(std::chrono::milliseconds(0)); }
+
+    std::string Output() const
+    {
+        std::ifstream in(logPath_);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+    std::string logPath_;
+};
+
+// What the two outputs show, side by side (0x00RRGGBB, top row first).
+struct SwayScreenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    int CountOnOutput(int output, std::uint32_t colour) const
+    {
+        int count = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = output * swayOutputWidth; x < (output + 1) * swayOutputWidth; ++x)
+                count += At(x, y) == colour;
+        }
+        return count;
+    }
+    // A cloud: most of the output lit, in many colours.
+    bool ShowsACloud(int output) const
+    {
+        std::vector<std::uint32_t> seen;
+        int lit = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = output * swayOutputWidth; x < (output + 1) * swayOutputWidth; ++x) {
+                std::uint32_t pixel = At(x, y);
+                lit += pixel != 0 && pixel != swayBackground;
+                if (seen.size() < 64 && std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                    seen.push_back(pixel);
+            }
+        }
+        return lit > swayOutputWidth * height / 2 && seen.size() >= 64;
+    }
+};
+
+// grim's binary PPM: "P6\n<width> <height>\n255\n" and RGB bytes.
+inline std::optional<SwayScreenshot> ParsePpm(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    if (!(in >> magic >> width >> height >> maximum) || magic != "P6" || maximum != 255)
+        return std::nullopt;
+    std::size_t start = static_cast<std::size_t>(in.tellg()) + 1;
+    std::size_t count = static_cast<std::size_t>(width) * height;
+    if (bytes.size() < start + 3 * count)
+        return std::nullopt;
+    SwayScreenshot shot{width, height, std::vector<std::uint32_t>(count)};
+    for (std::size_t i = 0; i < count; ++i) {
+        auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[start + 3 * i + k]); };
+        shot.pixels[i] = (std::uint32_t{byte(0)} << 16) | (std::uint32_t{byte(1)} << 8) | byte(2);
+    }
+    return shot;
+}
+
+class SwaySession {
+public:
+    // Why sway cannot run here; empty when it can.
+    static std::string WhyNot()
+    {
+        for (const char* program : {"sway", "swaybg", "grim", "wtype"}) {
+            if (!ProgramInstalled(program))
+                return std::string(program) + " is not installed";
+        }
+        if (geteuid() == 0 && !SwayTestUser())
+            return "running as root without NIMBREL_TEST_USER (sway refuses root)";
+        return "";
+    }
+
+    SwaySession() : user_(SwayTestUser())
+    {
+        char pattern[] = "/tmp/nimbrel-sway-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            ADD_FAILURE() << "cannot make a directory for sway";
+            return;
+        }
+        root_ = pattern;
+        chmod(root_.c_str(), 0755);
+        MakeOwnDirectory(RuntimeDirectory());
+        MakeOwnDirectory(Home());
+        WriteConfig();
+        // Direct scan-out stays off: sway 1.7 on its headless backend then and
+        // again leaves one of two fullscreen views showing an old frame (or
+        // nothing) for good, whatever the client commits.
+        sway_.emplace(std::vector<std::string>{"sway", "-D", "noscanout", "-c", root_ + "/sway.conf"},
+                      Environment({{"WLR_BACKENDS", "headless"},
+                                   {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
+                                   {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                   {"WLR_RENDERER", "pixman"}}),
+                      root_ + "/sway.log", user_);
+        if (!WaitForSocket())
+            ADD_FAILURE() << "sway did not start:\n" << sway_->Output();
+    }
+    ~SwaySession()
+    {
+        StopCompositor();
+        if (!root_.empty())
+            std::filesystem::remove_all(root_);
+    }
+    SwaySession(const SwaySession&) = delete;
+    SwaySession& operator=(const SwaySession&) = delete;
+
+    // A private directory of the test user for anything a test keeps there.
+    std::string Home() const { return root_ + "/home"; }
+    std::string Root() const { return root_; }
+
+    // The environment of a client: the session's variables and `extra`.
+    std::map<std::string, std::string> Environment(const std::map<std::string, std::string>& extra = {}) const
+    {
+        std::map<std::string, std::string> environment{
+            {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+            {"HOME", Home()},
+            {"XDG_RUNTIME_DIR", RuntimeDirectory()},
+            {"WAYLAND_DISPLAY", socketName_},
+            {"NIMBREL_HOME", Home() + "/nimbrel"},
+            // A sanitizer build still checks memory use; the leak report at
+            // the end would list what the GL driver and SDL's Wayland code
+            // leave behind, which the saver's own tests elsewhere cover.
+            {"ASAN_OPTIONS", "detect_leaks=0"},
+        };
+        for (const auto& [name, value] : extra)
+            environment[name] = value;
+        return environment;
+    }
+
+    // Starts a client of the compositor; `logName` is a file in Root().
+    std::unique_ptr<UserProcess> Start(const std::vector<std::string>& arguments,
+                                       const std::string& logName,
+                                       const std::map<std::string, std::string>& extra = {}) const
+    {
+        return std::make_unique<UserProcess>(arguments, Environment(extra), root_ + "/" + logName,
+                                             user_);
+    }
+
+    // Runs a client to its end; true when it ended with 0.
+    bool Run(const std::vector<std::string>& arguments) const
+    {
+        std::unique_ptr<UserProcess> client = Start(arguments, "client.log");
+        return client->WaitFor(std::chrono::seconds(10)) == 0;
+    }
+
+    std::optional<SwayScreenshot> Screenshot() const
+    {
+        std::string file = Home() + "/screen.ppm";
+        if (!Run({"grim", "-t", "ppm", file}))
+            return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return ParsePpm(bytes.str());
+    }
+
+    // Types one key with a virtual keyboard. wtype makes a new keyboard each
+    // time: the pause lets a client bind to it before the key goes out.
+    bool Key(const std::string& key) const { return Run({"wtype", "-s", "300", "-k", key}); }
+
+    // Ends sway (SIGKILL: a compositor that dies, not one that shuts down).
+    void KillCompositor()
+    {
+        if (sway_ && sway_->Running())
+            sway_->Signal(SIGKILL);
+        if (sway_)
+            sway_->WaitFor(std::chrono::seconds(10));
+    }
+
+private:
+    std::string RuntimeDirectory() const { return root_ + "/run"; }
+
+    void MakeOwnDirectory(const std::string& path) const
+    {
+        mkdir(path.c_str(), 0700);
+        if (user_ && chown(path.c_str(), user_->uid, user_->gid) != 0)
+            ADD_FAILURE() << "cannot give " << path << " to the test user";
+    }
+
+    void WriteConfig() const
+    {
+        std::ofstream config(root_ + "/sway.conf");
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06X", swayBackground);
+        for (int i = 0; i < swayOutputs; ++i) {
+            config << "output HEADLESS-" << i + 1 << " mode " << swayOutputWidth << "x"
+                   << swayOutputHeight << " position " << i * swayOutputWidth << " 0 bg "
+                   << colour << " solid_color\n";
+        }
+    }
+
+    bool WaitForSocket()
+    {
+        for (int i = 0; i < 100; ++i) {
+            for (const auto& entry : std::filesystem::directory_iterator(RuntimeDirectory())) {
+                std::string name = entry.path().filename();
+                if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos) {
+                    socketName_ = name;
+                    return true;
+                }
+            }
+            if (!sway_->Running())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    void StopCompositor()
+    {
+        if (sway_ && sway_->Running()) {
+            sway_->Signal(SIGTERM);
+            if (!sway_->WaitFor(std::chrono::seconds(5)))
+                KillCompositor();
+        }
+    }
+
+    std::optional<TestUser> user_;
+    std::string root_;
+    std::string socketName_;
+    std::optional<UserProcess> sway_;
+};
