@@ -18,14 +18,22 @@ void SetIcon(HWND dialog, const char* stockIcon)
     SendDlgItemMessage(dialog, IDC_PROMPT_ICON, STM_SETICON, LoadIcon(0, stockIcon), 0);
 }
 
-void CentreOnScreen(HWND dialog)
+// On a desktop of several monitors, the middle of the screen may be the
+// seam between two: the prompt comes up on the monitor the user looks at,
+// the one under the pointer.
+void CentreOnPointersMonitor(HWND dialog)
 {
     RECT outer{};
     GetWindowRect(dialog, &outer);
     auto width = static_cast<std::int16_t>(outer.right - outer.left);
     auto height = static_cast<std::int16_t>(outer.bottom - outer.top);
-    auto x = static_cast<std::int16_t>(GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2);
-    auto y = static_cast<std::int16_t>(GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MONITORINFO monitor{};
+    GetMonitorInfo(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcMonitor;
+    auto x = static_cast<std::int16_t>((area.left + area.right) / 2 - width / 2);
+    auto y = static_cast<std::int16_t>((area.top + area.bottom) / 2 - height / 2);
     MoveWindow(dialog, x, y, width, height, FALSE);
 }
 
@@ -33,7 +41,7 @@ BOOL InitPrompt(HWND dialog)
 {
     SetIcon(dialog, IDI_EXCLAMATION);
     SetWindowText(dialog, SaverHost.SaverNameText);
-    CentreOnScreen(dialog);
+    CentreOnPointersMonitor(dialog);
     PostMessage(GetDlgItem(dialog, IDC_PASSWORD_EDIT), EM_LIMITTEXT, passwordLimit, 0);
     ShowWindow(dialog, SW_SHOWNORMAL);
     EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED | MF_DISABLED);

@@ -1,6 +1,7 @@
 #include "platform/display/backend.h"
 
 #include "platform/display/headless.h"
+#include "platform/user/input.h"
 
 #include <csignal>
 
@@ -22,6 +23,8 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend)
     if (display.backend) {
         POINT size = display.backend->ScreenSize();
         SetScreenSize(size.x, size.y);
+        if (std::optional<POINT> cursor = display.backend->CursorPosition())
+            InputCursorPlaced(cursor->x, cursor->y);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A top-level window with a surface of its own on the display. Windows owned
 // by a fullscreen window are not among them: they are composited into their
@@ -27,6 +28,12 @@ public:
 
     // The size of the whole screen; asked once, when the backend is set.
     virtual POINT ScreenSize() = 0;
+    // Where the pointer is; asked once, after the screen size. Nullopt: the
+    // cursor stays where it was.
+    virtual std::optional<POINT> CursorPosition() { return std::nullopt; }
+    // The monitors' rectangles in screen coordinates, the primary first;
+    // empty when the screen is one monitor.
+    virtual std::vector<RECT> Monitors() { return {}; }
 
     // A surface window is opened hidden, when its top-level window is made.
     virtual void OpenSurfaceWindow(const SurfaceWindowInfo& info) = 0;
@@ -64,7 +71,7 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend& TheDisplayBackend();
 
 // Async-signal-safe: what a SIGINT/SIGTERM handler calls. The backend turns
-// it into InputCloseRequest() at its next WaitForEvents.
+// it into InputQuitRequest() at its next WaitForEvents.
 void RequestCloseFromSignal();
 // For backends: true once for each raised request.
 bool TakeCloseRequestFromSignal();

@@ -40,7 +40,7 @@ public:
     {
         for (;;) {
             if (TakeCloseRequestFromSignal()) {
-                InputCloseRequest();
+                InputQuitRequest();
                 return;
             }
             std::int32_t remaining = longestSleepMs;

@@ -1,9 +1,12 @@
 #include "platform/display/sdl_display.h"
 
 #include "platform/display/sdl_events.h"
+#include "platform/display/sdl_hold.h"
 #include "platform/display/sdl_hosted.h"
+#include "platform/display/sdl_layout.h"
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_wayland.h"
+#include "platform/display/sdl_x11.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -26,27 +29,11 @@ struct View {
 struct DisplayWindow {
     HWND handle = 0;
     bool fullscreen = false;
+    RECT rect{}; // where its views were made, for a fullscreen window
     std::vector<View> views;
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
 };
-
-SDL_Rect DesktopBounds()
-{
-    SDL_Rect desktop{};
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0)
-            continue;
-        if (desktop.w == 0)
-            desktop = bounds;
-        else
-            SDL_UnionRect(&desktop, &bounds, &desktop);
-    }
-    desktop.w = std::min(desktop.w, 0x7FFF);
-    desktop.h = std::min(desktop.h, 0x7FFF);
-    return desktop;
-}
 
 std::int16_t ToInt16(int value)
 {
@@ -56,7 +43,8 @@ std::int16_t ToInt16(int value)
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(const SdlDisplayOptions& options)
-        : hosted_(options.hostWindow != 0 || options.hostRootWindow), desktop_(DesktopBounds())
+        : hosted_(options.hostWindow != 0 || options.hostRootWindow), layout_(CurrentMonitorLayout()),
+          desktop_(layout_.desktop)
     {
         if (hosted_)
             hostView_ = OpenHostedView(options.hostWindow, options.hostRootWindow, hostError_);
@@ -68,6 +56,7 @@ public:
             DestroyViews(window);
         if (hostView_ != nullptr)
             SDL_DestroyWindow(hostView_);
+        StopX11Extras();
         SDL_Quit();
     }
 
@@ -90,9 +79,37 @@ public:
         return POINT{ToInt16(desktop_.w), ToInt16(desktop_.h)};
     }
 
+    // The saver's hot corner is read before its window is made, so the
+    // pointer's place counts from the start, not from its first move.
+    std::optional<POINT> CursorPosition() override
+    {
+        if (hosted_)
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        POINT position{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)};
+        events_.CursorWarped(position);
+        return position;
+    }
+
+    std::vector<RECT> Monitors() override
+    {
+        if (hosted_)
+            return {};
+        std::vector<RECT> monitors;
+        for (const SDL_Rect& monitor : layout_.monitors) {
+            int left = monitor.x - desktop_.x;
+            int top = monitor.y - desktop_.y;
+            monitors.push_back(RECT{ToInt16(left), ToInt16(top), ToInt16(left + monitor.w),
+                                    ToInt16(top + monitor.h)});
+        }
+        return monitors;
+    }
+
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
     {
-        DisplayWindow window{info.window, info.fullscreen, {}, false, 0};
+        DisplayWindow window{info.window, info.fullscreen, info.rect, {}, false, 0};
         if (info.fullscreen)
             OpenFullscreenViews(window, info);
         else
@@ -105,6 +122,8 @@ public:
     void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
     {
         DisplayWindow* window = Find(info.window);
+        if (window != nullptr && window->fullscreen && Moved(window->rect, info.rect))
+            RemakeFullscreenViews(*window, info);
         if (window == nullptr || window->fullscreen || window->views.empty())
             return;
         SDL_Window* view = window->views.front().window;
@@ -119,16 +138,16 @@ public:
         DisplayWindow* window = Find(handle);
         if (window == nullptr)
             return;
+        if (window->fullscreen && !visible)
+            HoldInput(*window, false);
+        if (!visible)
+            HideViews(*window);
         for (View& view : window->views) {
-            if (view.hosted)
-                continue;
-            if (visible)
-                SDL_ShowWindow(view.window);
-            else
-                SDL_HideWindow(view.window);
+            if (visible && !view.hosted)
+                ShowView(view.window, window->fullscreen);
         }
-        if (window->fullscreen)
-            HoldInput(*window, visible);
+        if (window->fullscreen && visible)
+            HoldInput(*window, true);
         if (visible)
             Focus(*window);
     }
@@ -176,9 +195,12 @@ public:
     {
         for (;;) {
             if (TakeCloseRequestFromSignal() || HostJustWentAway()) {
-                InputCloseRequest();
+                InputQuitRequest();
                 return;
             }
+            if (TakeXScreenChange())
+                FollowMonitors();
+            hold_.Keep();
             std::int32_t remaining = longestWaitMs;
             if (untilTick)
                 remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
@@ -258,16 +280,20 @@ private:
         do {
             if (hosted_)
                 HandleHostedEvent(event);
+            else if (event.type == SDL_DISPLAYEVENT)
+                FollowMonitors();
             HandleWindowEvent(event);
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
         } while (SDL_PollEvent(&event) != 0);
         events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
+        hold_.Keep();
     }
 
     // Exposure and size changes are the display's own business: the pixels
     // are shown again, and the window is never invalidated.
     void HandleWindowEvent(const SDL_Event& event)
     {
+        hold_.Watch(event);
         if (event.type != SDL_WINDOWEVENT)
             return;
         Located found = Locate(event.window.windowID);
@@ -300,6 +326,8 @@ private:
         return true;
     }
 
+    // One borderless window per monitor, fullscreen through SDL where SDL
+    // knows the monitor as a display of its own.
     void OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
     {
         if (hostView_ != nullptr) {
@@ -307,14 +335,14 @@ private:
             hostView_ = nullptr; // the window owns it now
             return;
         }
-        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-            SDL_Rect bounds;
-            if (SDL_GetDisplayBounds(i, &bounds) != 0)
-                continue;
-            SDL_Window* view = SDL_CreateWindow(
-                info.title, bounds.x, bounds.y, bounds.w, bounds.h,
-                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                    SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+        for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
+            const SDL_Rect& bounds = layout_.monitors[i];
+            Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP
+                           | SDL_WINDOW_SKIP_TASKBAR;
+            if (layout_.sdlDisplays[i])
+                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_Window* view =
+                SDL_CreateWindow(info.title, bounds.x, bounds.y, bounds.w, bounds.h, flags);
             if (view == nullptr)
                 continue;
             BlockDirectScanOut(view);
@@ -322,6 +350,38 @@ private:
                        ToInt16(bounds.y - desktop_.y - info.rect.top)};
             window.views.push_back(View{view, part, false});
         }
+    }
+
+    // The monitors changed: the screen takes their new size, and the windows
+    // that covered it are made to cover it again (UpdateSurfaceWindow).
+    void FollowMonitors()
+    {
+        MonitorLayout layout = CurrentMonitorLayout();
+        if (hosted_ || layout.monitors.empty() || SameMonitors(layout, layout_))
+            return;
+        layout_ = std::move(layout);
+        desktop_ = layout_.desktop;
+        InputScreenResized(ToInt16(desktop_.w), ToInt16(desktop_.h));
+    }
+
+    static bool Moved(const RECT& a, const RECT& b)
+    {
+        return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
+    }
+
+    void RemakeFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
+    {
+        if (!window.views.empty() && window.views.front().hosted)
+            return;
+        bool shown = !window.views.empty()
+                     && (SDL_GetWindowFlags(window.views.front().window) & SDL_WINDOW_HIDDEN) == 0;
+        HoldInput(window, false);
+        DestroyViews(window);
+        window.rect = info.rect;
+        window.presented = false;
+        OpenFullscreenViews(window, info);
+        if (shown)
+            ShowSurfaceWindow(window.handle, true);
     }
 
     // The window draws its own caption and frame, so the desktop adds none.
@@ -342,14 +402,24 @@ private:
             SDL_SetWindowModalFor(view, owner->views.front().window);
     }
 
-    // The saver holds the keyboard and the pointer and hides the cursor while
-    // it shows; the grab needs the input focus, which Focus gives it.
+    // Only the saver's own windows hold the desktop; a window handed over
+    // belongs to the program that holds it.
     void HoldInput(DisplayWindow& window, bool hold)
     {
         if (window.views.empty() || window.views.front().hosted)
             return;
-        SDL_ShowCursor(hold ? SDL_DISABLE : SDL_ENABLE);
-        SDL_SetWindowGrab(window.views.front().window, hold ? SDL_TRUE : SDL_FALSE);
+        if (!hold) {
+            if (held_ == window.handle) {
+                hold_.Release();
+                held_ = 0;
+            }
+            return;
+        }
+        std::vector<SDL_Window*> views;
+        for (const View& view : window.views)
+            views.push_back(view.window);
+        held_ = window.handle;
+        hold_.Take(views);
     }
 
     void Focus(DisplayWindow& window)
@@ -363,8 +433,37 @@ private:
         SDL_SetWindowInputFocus(view);
     }
 
-    void DestroyViews(DisplayWindow& window)
+    // SDL's showing of a window waits until the window manager has mapped
+    // it, for ever when it will not (its desktop shown by "show desktop"):
+    // the saver's windows are mapped without waiting, and SDL learns of it
+    // from the server.
+    static void ShowView(SDL_Window* view, bool fullscreen)
     {
+        if (fullscreen && IsXWindow(view))
+            RemapXWindow(view);
+        else
+            SDL_ShowWindow(view);
+    }
+
+    // All views off the screen at once. SDL's own hiding of a fullscreen
+    // window waits a tenth of a second for it to leave fullscreen first; a
+    // window it has seen unmapped costs no wait, to hide or to destroy.
+    static void HideViews(DisplayWindow& window)
+    {
+        for (View& view : window.views) {
+            if (!view.hosted && (SDL_GetWindowFlags(view.window) & SDL_WINDOW_SHOWN) != 0)
+                WithdrawXWindow(view.window);
+        }
+        SDL_PumpEvents();
+        for (View& view : window.views) {
+            if (!view.hosted)
+                SDL_HideWindow(view.window); // where withdrawing is not SDL's driver's way
+        }
+    }
+
+    static void DestroyViews(DisplayWindow& window)
+    {
+        HideViews(window);
         for (View& view : window.views) {
             UnblockDirectScanOut(view.window);
             SDL_DestroyWindow(view.window);
@@ -373,9 +472,12 @@ private:
     }
 
     bool hosted_;
+    HWND held_ = 0; // the fullscreen window whose views hold the desktop
+    SdlDesktopHold hold_;
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
     std::string hostError_;
     bool hostGoneSeen_ = false;
+    MonitorLayout layout_;
     SDL_Rect desktop_;
     std::vector<DisplayWindow> windows_;
     XrgbTable table_{};
@@ -396,6 +498,10 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // Our windows must not keep the desktop's own screen saver from starting.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    // The saver stays up whoever takes the focus, and the program's own
+    // signal handlers decide what SIGINT and SIGTERM do.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A closed window is an event for the window manager, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (options.hostWindow != 0 || options.hostRootWindow)
@@ -416,6 +522,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     // texture costs where GL is drawn in software (Xvfb, virtual machines).
     if (std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    StartX11Extras();
     auto display = std::make_unique<SdlDisplay>(options);
     if (!display->Usable(error))
         return nullptr;

@@ -85,8 +85,13 @@ void SdlEventFeed::Feed(const SDL_Event& event, const SdlTargetLookup& lookup)
         if (auto target = InputTarget(event.window.windowID, lookup))
             FeedWindowEvent(event.window, *target);
         break;
+    case SDL_MOUSEWHEEL:
+        if (InputTarget(event.wheel.windowID, lookup))
+            FeedWheel();
+        break;
     case SDL_QUIT:
-        InputCloseRequest();
+        // Not for one window: for the one the user works in.
+        InputCloseRequest(GetActiveWindow());
         break;
     default:
         break;
@@ -150,6 +155,14 @@ void SdlEventFeed::FeedButton(const SDL_MouseButtonEvent& button, const SdlEvent
     }
 }
 
+// The old system had no wheel; here it is input like a click, a press and
+// release of the middle button where the cursor is.
+void SdlEventFeed::FeedWheel()
+{
+    InputMouseButton(MouseButton::Middle, true);
+    InputMouseButton(MouseButton::Middle, false);
+}
+
 void SdlEventFeed::FeedWindowEvent(const SDL_WindowEvent& window, const SdlEventTarget& target)
 {
     switch (window.event) {
@@ -163,7 +176,7 @@ void SdlEventFeed::FeedWindowEvent(const SDL_WindowEvent& window, const SdlEvent
         focusLost_ = true;
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        InputCloseRequest();
+        InputCloseRequest(target.window);
         break;
     default:
         break;

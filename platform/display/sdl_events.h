@@ -1,6 +1,7 @@
 // SDL's input events as calls of the input source: keys as virtual keys,
-// text in the ANSI code page, the mouse in screen coordinates, focus as
-// activation, a closed window or SDL_QUIT as a close request.
+// text in the ANSI code page, the mouse in screen coordinates (the wheel as a
+// middle click), focus as activation, a closed window or SDL_QUIT as the
+// system menu's Close.
 #pragma once
 
 #include "platform/types.h"
@@ -32,6 +33,7 @@ private:
     void FeedText(const char* utf8);
     void FeedMotion(const SDL_MouseMotionEvent& motion, const SdlEventTarget& target);
     void FeedButton(const SDL_MouseButtonEvent& button, const SdlEventTarget& target);
+    void FeedWheel();
     void FeedWindowEvent(const SDL_WindowEvent& window, const SdlEventTarget& target);
     void MoveTo(POINT position);
 

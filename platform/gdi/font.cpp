@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -46,13 +48,32 @@ char32_t UnicodeOf(unsigned char character)
     return character;
 }
 
+// A font of fixed sizes only (a bitmap font) is taken at the size nearest
+// to the one asked for.
+bool SelectNearestFixedSize(FT_Face face)
+{
+    if (face->num_fixed_sizes <= 0) {
+        return false;
+    }
+    const int wanted = (pointSize * dotsPerInch + 36) / 72;
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i) {
+        if (std::abs(face->available_sizes[i].height - wanted)
+            < std::abs(face->available_sizes[best].height - wanted)) {
+            best = i;
+        }
+    }
+    return FT_Select_Size(face, best) == 0;
+}
+
 bool OpenFace(const char* path)
 {
     FT_Face face = nullptr;
     if (FT_New_Face(fontState.library, path, 0, &face) != 0) {
         return false;
     }
-    if (FT_Set_Char_Size(face, 0, pointSize * 64, dotsPerInch, dotsPerInch) != 0) {
+    if (FT_Set_Char_Size(face, 0, pointSize * 64, dotsPerInch, dotsPerInch) != 0
+        && !SelectNearestFixedSize(face)) {
         FT_Done_Face(face);
         return false;
     }
@@ -68,6 +89,8 @@ FcPattern* DialogFontPattern()
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    // Among bitmap fonts, those nearest the dialogs' size come first.
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pointSize * dotsPerInch / 72.0);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     return pattern;
@@ -118,6 +141,10 @@ void OpenFont()
     } else {
         fontState.metrics.ascent = fallbackAscent;
         fontState.metrics.descent = fallbackDescent;
+        if (!fontState.useFile) {
+            std::fputs("nimbrel: fontconfig offers no font that opens; dialogs show no text\n",
+                       stderr);
+        }
     }
     // The old system's rule: the 52 letters' widths, averaged and rounded.
     int total = 0;

@@ -332,6 +332,23 @@ void InputMouseMove(std::int16_t screenX, std::int16_t screenY)
     PostMouseInputMessage(WM_MOUSEMOVE, MouseKeyFlags());
 }
 
+void ChooseCursorUnderIt()
+{
+    if (WindowManager.capture != 0)
+        return;
+    POINT at{};
+    GetCursorPos(&at);
+    LRESULT code = HTNOWHERE;
+    HWND target = WindowAt(at, &code);
+    if (target != 0 && IsEnabledChain(target))
+        SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(code, WM_MOUSEMOVE));
+}
+
+void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY)
+{
+    MoveCursorTo(screenX, screenY);
+}
+
 void InputMouseButton(MouseButton button, bool down)
 {
     struct ButtonMessages {
@@ -355,21 +372,17 @@ void InputDeactivateApp()
     ActivateWindow(0, WA_INACTIVE, false);
 }
 
-void InputCloseRequest()
+void InputCloseRequest(HWND window)
 {
-    HWND target = WindowManager.active;
-    for (HWND window : WindowManager.topLevel) {
-        if (target != 0)
-            break;
-        if ((WindowOf(window)->style & WS_VISIBLE) != 0)
-            target = window;
-    }
-    if (target == 0 && !WindowManager.topLevel.empty())
-        target = WindowManager.topLevel.front();
-    if (target != 0)
-        PostMessage(target, WM_CLOSE, 0, 0);
-    else
-        PostQuitMessage(0); // nothing left to close: end the loop
+    Window* record = WindowOf(window);
+    if (record == nullptr || (record->style & WS_DISABLED) != 0)
+        return;
+    PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void InputQuitRequest()
+{
+    PostQuitMessage(0);
 }
 
 // The state as of the input message being handled, so that a Shift

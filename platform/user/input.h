@@ -11,14 +11,22 @@ void InputKeyDown(WPARAM virtualKey);
 void InputKeyUp(WPARAM virtualKey);
 void InputChar(char character); // an ANSI character, after its key down
 void InputMouseMove(std::int16_t screenX, std::int16_t screenY);
+// Where the pointer is when the display starts: no movement, no message.
+void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY);
 enum class MouseButton { Left, Right, Middle };
 void InputMouseButton(MouseButton button, bool down);
 void InputDeactivateApp();   // another program took the activation
-void InputCloseRequest();    // SIGINT/SIGTERM or a closed real window
 // The screen changed size: the desktop and every top-level window that
 // covered the old screen are made to cover the new one (each resized window
 // repaints, as after any change of its size).
 void InputScreenResized(std::int16_t width, std::int16_t height);
+// The desktop asks to close one of our top-level windows (its window
+// manager, another program): the system menu's Close, which the window may
+// refuse. A disabled window, behind a modal dialog, is left alone.
+void InputCloseRequest(HWND window);
+// SIGINT/SIGTERM: the program is asked to end. Every message loop ends,
+// the modal ones first, whatever window is up.
+void InputQuitRequest();
 
 std::int16_t GetKeyState(WPARAM virtualKey); // high bit set while down
 std::int16_t GetAsyncKeyState(WPARAM virtualKey);

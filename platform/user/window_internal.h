@@ -179,6 +179,9 @@ HWND CurrentKeyTarget();
 bool RouteMouseMessage(MSG* message, bool taken);
 void ResetCursorState();
 void MoveCursorTo(int x, int y); // what the pointer did: clipped, not warped
+// A window came up: the one under the cursor chooses its shape now, not at
+// the next movement.
+void ChooseCursorUnderIt();
 bool RunDueScheduledAction();
 std::optional<DWORD> NextScheduledTick();
 void ResetHooks();

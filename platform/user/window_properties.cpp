@@ -138,10 +138,12 @@ BOOL ShowWindow(HWND window, std::int16_t command)
     SendMessage(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (WindowOf(window) == nullptr)
         return wasVisible ? TRUE : FALSE;
-    if (show)
+    if (show) {
         Show(window);
-    else
+        ChooseCursorUnderIt();
+    } else {
         Hide(window);
+    }
     return wasVisible ? TRUE : FALSE;
 }
 

@@ -1,96 +1,68 @@
 // The program on the real display: `nimbrel /s` and `nimbrel /c` on the X
 // server of the tests (Xvfb under scripts/test), watched through screenshots
 // and driven with xdotool. Skipped when no X display can be reached.
-#include "host/password.h"
 #include "host/saver_host.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
-#include "tests/support/child_process.h"
-#include "tests/support/temp_home.h"
-#include "tests/support/x_screen.h"
-
-#include <gtest/gtest.h>
+#include "tests/app/real_display_fixture.h"
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <thread>
+#include <fstream>
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr const char* setupTitle = "Nimbrel Setup";
-
-class RealDisplayTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!XScreenReachable())
-            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
-        screen_.emplace();
-        std::optional<Screenshot> shot = Shot();
-        ASSERT_TRUE(shot);
-        screenWidth_ = shot->width;
-        screenHeight_ = shot->height;
-    }
-
-    std::unique_ptr<ChildProcess> Start(const char* commandSwitch)
-    {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{NIMBREL_BINARY, commandSwitch},
-            std::map<std::string, std::string>{{"NIMBREL_DISPLAY", "sdl"},
-                                               {"NIMBREL_HOME", home_.Home()},
-                                               {"WAYLAND_DISPLAY", ""}},
-            home_.Root() + "/output.log");
-    }
-
-    std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
-
-    // Waits until the screenshot satisfies `seen`; false after `limit`.
-    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
-    {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::optional<Screenshot> shot = Shot();
-            if (shot && seen(*shot))
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
-    }
-
-    // A cloud: most of the screen lit, in many colours.
-    static bool ShowsACloud(const Screenshot& shot)
-    {
-        return shot.LitPixels(0, 0, shot.width, shot.height) > shot.width * shot.height / 2 &&
-               shot.DistinctColours() >= 64;
-    }
-
-    // A dialog over the saver: its blue caption bar with the white body below.
-    static int CaptionBluePixels(const Screenshot& shot)
-    {
-        int blue = 0;
-        for (std::uint32_t pixel : shot.pixels)
-            blue += pixel == 0x0000FFu;
-        return blue;
-    }
-
-    std::optional<XScreenLock> screen_;
-    TempHome home_;
-    int screenWidth_ = 0;
-    int screenHeight_ = 0;
-};
-
-TEST_F(RealDisplayTest, TheSaverShowsACloudAndAKeyEndsIt)
+// A key, a click and the wheel (input like a click here) end the saver.
+TEST_F(RealDisplayTest, TheSaverShowsACloudAndAKeyAClickOrTheWheelEndsIt)
 {
+    for (const char* input : {"key space", "click 1", "click 4"}) {
+        std::unique_ptr<ChildProcess> saver = Start("/s");
+        ASSERT_TRUE(WaitToSee(ShowsACloud, 20s)) << saver->Output();
+        ASSERT_TRUE(saver->Running());
+        ASSERT_TRUE(XdoTool(input));
+        EXPECT_EQ(saver->WaitFor(5s), 0) << input << ": " << saver->Output();
+    }
+}
+
+// With the pointer in the bottom-right 30 x 30 square the saver does not
+// start: the pointer's place is read before its window is made.
+TEST_F(RealDisplayTest, ThePointerInTheHotCornerKeepsTheSaverFromStarting)
+{
+    ASSERT_TRUE(XdoTool("mousemove " + std::to_string(screenWidth_ - 10) + " " +
+                        std::to_string(screenHeight_ - 10)));
+    std::unique_ptr<ChildProcess> saver = Start("/s");
+    EXPECT_EQ(saver->WaitFor(10s), 0) << "the saver started in the hot corner";
+    ASSERT_TRUE(XdoTool("mousemove 100 100"));
+}
+
+// The setup dialog started while the saver runs neither takes the keyboard
+// nor keeps it after it closes: a key brings the saver's prompt before,
+// during and after it.
+TEST_F(RealDisplayTest, TheSetupDialogOverTheSaverTakesNoKeysFromIt)
+{
+    Protect("secret");
     std::unique_ptr<ChildProcess> saver = Start("/s");
     ASSERT_TRUE(WaitToSee(ShowsACloud, 20s)) << saver->Output();
-    ASSERT_TRUE(saver->Running());
-    ASSERT_TRUE(XdoTool("key space"));
-    EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
+    int blueBefore = CaptionBluePixels(*Shot());
+    std::unique_ptr<ChildProcess> setup = Start("/c", {}, "setup.log");
+    ASSERT_NE(FindXWindow(setupTitle), 0u) << setup->Output();
+    std::this_thread::sleep_for(500ms); // the dialog asks for the focus
+    for (const char* when : {"with the setup dialog up", "after it closed"}) {
+        ASSERT_TRUE(XdoTool("key x"));
+        ASSERT_TRUE(WaitForPrompt(blueBefore)) << "no prompt " << when;
+        ASSERT_TRUE(XdoTool("key Escape"));
+        ASSERT_TRUE(WaitForPrompt(blueBefore, false)) << when;
+        EXPECT_TRUE(saver->Running());
+        if (setup->Running()) {
+            kill(setup->Pid(), SIGTERM);
+            EXPECT_EQ(setup->WaitFor(5s), 1);
+        }
+    }
+    kill(saver->Pid(), SIGTERM);
+    EXPECT_EQ(saver->WaitFor(5s), 0);
 }
 
 // The protected saver asks for the password at the next key: a wrong one
@@ -168,6 +140,57 @@ TEST_F(RealSetupDialogTest, CancelEndsTheSetupWithOneAndWritesNothing)
     Click(cancel);
     EXPECT_EQ(setup->WaitFor(5s), 1) << setup->Output();
     EXPECT_FALSE(std::filesystem::exists(home_.Home() + "/control.ini"));
+}
+
+// Where fontconfig offers only bitmap fonts, the dialogs take one; where it
+// offers none, they draw no text and one line says why.
+TEST_F(RealSetupDialogTest, TheDialogsFallBackOnAnyFontAndSayWhenThereIsNone)
+{
+    // One bitmap font of the X fonts, in a folder of its own: fontconfig
+    // reads a whole folder of them slowly.
+    const std::string bitmapFont = "/usr/share/fonts/X11/misc/7x13-ISO8859-1.pcf.gz";
+    if (!std::filesystem::exists(bitmapFont))
+        GTEST_SKIP() << "no bitmap font " << bitmapFont;
+    const std::string bitmapFonts = home_.Root() + "/bitmap-fonts";
+    std::filesystem::create_directories(bitmapFonts);
+    std::filesystem::copy_file(bitmapFont, bitmapFonts + "/7x13.pcf.gz");
+    // The share of black pixels in the dialog once it shows its blue
+    // caption: text adds to its frames' and controls' own.
+    auto blackShareOfTheDialog = [this](const std::string& fonts, std::string& output) {
+        std::string config = home_.Root() + "/fonts-" + std::to_string(fonts.size()) + ".conf";
+        std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig>" << fonts << "<cachedir>"
+                              << home_.Root() << "/font-cache</cachedir></fontconfig>\n";
+        std::unique_ptr<ChildProcess> setup = Start("/c", {{"FONTCONFIG_FILE", config}});
+        double share = -1;
+        XRect dialog = XWindowRect(FindXWindow(setupTitle));
+        auto painted = [&dialog](const Screenshot& shot) {
+            return dialog.right > dialog.left && dialog.right <= shot.width &&
+                   dialog.bottom <= shot.height && shot.At(dialog.left + 30, dialog.top + 10) == 0x0000FFu;
+        };
+        if (WaitToSee(painted, 10s)) {
+            std::this_thread::sleep_for(300ms);
+            if (std::optional<Screenshot> shot = Shot()) {
+                int area = (dialog.right - dialog.left) * (dialog.bottom - dialog.top);
+                int lit = shot->LitPixels(dialog.left, dialog.top, dialog.right, dialog.bottom);
+                share = static_cast<double>(area - lit) / area;
+            }
+        }
+        kill(setup->Pid(), SIGTERM);
+        setup->WaitFor(5s);
+        output = setup->Output();
+        return share;
+    };
+    std::string withBitmaps;
+    std::string withNone;
+    ASSERT_TRUE(XdoTool("mousemove 0 0"));
+    double bitmapShare = blackShareOfTheDialog("<dir>" + bitmapFonts + "</dir>", withBitmaps);
+    double noneShare = blackShareOfTheDialog("", withNone);
+    ASSERT_GT(noneShare, 0) << "no dialog without fonts";
+    EXPECT_GT(bitmapShare, noneShare * 1.1) << "no text with a bitmap font";
+    EXPECT_EQ(withBitmaps.find("nimbrel:"), std::string::npos) << withBitmaps;
+    std::size_t said = withNone.find("nimbrel: fontconfig offers no font");
+    EXPECT_NE(said, std::string::npos) << withNone;
+    EXPECT_EQ(withNone.find("nimbrel:", said + 1), std::string::npos) << "more than one line";
 }
 
 TEST_F(RealSetupDialogTest, OkWritesTheSevenSettings)

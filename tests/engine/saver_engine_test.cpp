@@ -143,6 +143,24 @@ TEST_F(SaverEngineTest, SecondEraseBackgroundBlackensAndRestartsTheGrowingPictur
     EXPECT_GT(changes[3], 3000u); // the restarted picture completes later
 }
 
+// The screen grows under the saver (a monitor plugged in): its window covers
+// the new size, the work starts again, and the next picture fills it all.
+TEST_F(SaverEngineTest, AScreenThatGrowsIsCoveredByTheNextPictures)
+{
+    WriteSettings("ImageDuration=2\n");
+    At(5000, [] { InputScreenResized(800, 600); });
+    At(25000, [] {
+        const Surface* pixels = SaverPixels();
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(pixels->width, 800);
+        ASSERT_EQ(pixels->height, 600);
+        EXPECT_NE(pixels->pixels[599 * 800 + 799], 0) << "the new corner stays black";
+        EXPECT_NE(pixels->pixels[0], 0);
+        PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+}
+
 TEST_F(SaverEngineTest, WithoutATimerTheScreenStaysBlackAndInputStillEndsTheSaver)
 {
     InjectFailure(Failure::SetTimer, 0, -1);

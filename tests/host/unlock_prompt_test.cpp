@@ -113,6 +113,34 @@ TEST_F(UnlockPromptTest, CancelAndTheRefusedSystemCommandsKeepTheSaverRunning)
     EXPECT_EQ(endedAtMs, 400u);
 }
 
+// The desktop's close requests (its window manager, another program) never
+// end a protected saver nor cancel its prompt; a signal's quit request ends
+// the program at once, prompt and all.
+TEST_F(UnlockPromptTest, CloseRequestsLeaveAProtectedSaverAndAQuitRequestEndsIt)
+{
+    Protect("secret");
+    At(200, [] { InputCloseRequest(SaverHost.SaverWindowHandle); });
+    At(300, [] {
+        EXPECT_TRUE(IsWindow(SaverHost.SaverWindowHandle));
+        EXPECT_EQ(Prompt(), 0);
+        PressKey(VK_SPACE);
+    });
+    HWND prompt = 0;
+    At(400, [&prompt] {
+        prompt = Prompt();
+        ASSERT_NE(prompt, 0);
+        InputCloseRequest(SaverHost.SaverWindowHandle);
+        InputCloseRequest(prompt);
+        InputCloseRequest(prompt);
+    });
+    At(500, [&prompt] {
+        EXPECT_EQ(Prompt(), prompt) << "a close request cancelled the prompt";
+        InputQuitRequest();
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 500u);
+}
+
 TEST_F(UnlockPromptTest, WithNoPasswordStoredAnEmptyFieldUnlocksAndTextDoesNot)
 {
     WriteSettings("PWProtected=1\n");

@@ -183,3 +183,29 @@ inline unsigned long FirstChildXWindow(unsigned long window)
     pclose(pipe);
     return id;
 }
+
+struct XRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Where an X window lies on the screen; empty when it cannot be asked.
+inline XRect XWindowRect(unsigned long window)
+{
+    std::string command = "xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return XRect{};
+    int x = 0, y = 0, width = 0, height = 0;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::sscanf(line, "X=%d", &x);
+        std::sscanf(line, "Y=%d", &y);
+        std::sscanf(line, "WIDTH=%d", &width);
+        std::sscanf(line, "HEIGHT=%d", &height);
+    }
+    pclose(pipe);
+    return XRect{x, y, x + width, y + height};
+}

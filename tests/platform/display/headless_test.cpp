@@ -6,13 +6,14 @@ namespace {
 
 using HeadlessDisplayTest = WindowTest;
 
-TEST_F(HeadlessDisplayTest, SignalBecomesACloseRequest)
+TEST_F(HeadlessDisplayTest, SignalBecomesAQuitRequest)
 {
-    HWND window = MakeFullscreen();
+    MakeFullscreen();
     Pump();
     RequestCloseFromSignal();
-    Pump();
-    EXPECT_FALSE(IsWindow(window));
+    MSG message{};
+    while (GetMessage(&message, 0, 0, 0))
+        DispatchMessage(&message);
     EXPECT_FALSE(TakeCloseRequestFromSignal()) << "taken once";
 }
 

@@ -245,6 +245,35 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsT
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// A window that comes up under the hidden cursor (the password prompt over
+// the saver) shows its class's arrow at once, before the pointer moves.
+TEST_F(SdlDisplayTest, AWindowComingUpUnderTheHiddenCursorShowsItsArrow)
+{
+    WNDCLASS saverClass{}; // no cursor: hidden over it
+    saverClass.lpfnWndProc = LoggingWindowProc;
+    saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    saverClass.lpszClassName = "TestSaver";
+    ASSERT_TRUE(RegisterClass(&saverClass));
+    ASSERT_TRUE(XdoTool("mousemove 300 200"));
+    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                                0, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return SDL_GetGrabbedWindow() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] {
+        POINT at{};
+        GetCursorPos(&at);
+        return at.x == 300 && at.y == 200;
+    }));
+    SendMessage(saver, WM_SETCURSOR, saver, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    HWND prompt = CreateWindowEx(0, testClassName, "prompt", WS_POPUP | WS_VISIBLE, 200, 150, 200,
+                                 100, saver, 0, 0, nullptr);
+    ASSERT_NE(prompt, 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    DestroyWindow(prompt);
+    DestroyWindow(saver);
+}
+
 // The click that ends the saver moves the pointer a pixel just before the
 // window goes; the move must hold.
 TEST_F(SdlDisplayTest, APointerMoveJustBeforeTheFullscreenWindowGoesHolds)
@@ -287,23 +316,34 @@ TEST_F(SdlDisplayTest, AnotherProgramTakingTheFocusDeactivatesTheApplication)
     EXPECT_EQ(deactivations.back().wParam, FALSE);
 }
 
-TEST_F(SdlDisplayTest, AClosedWindowOrASignalAsksTheActiveWindowToClose)
+// A closed window is the system menu's Close for its window, which may
+// refuse it; a signal ends the message loop.
+TEST_F(SdlDisplayTest, AClosedWindowIsItsSystemCloseAndASignalEndsTheLoop)
 {
     HWND window = MakePopup(100, 60, 200, 120);
     ASSERT_TRUE(PumpUntil([&] { return Got(window, WM_PAINT); }));
     testLog.respond = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_CLOSE)
-            return 0; // stays open, so the next request can be seen
+        if (message == WM_SYSCOMMAND)
+            return 0; // refused, as the saver refuses it
         return std::nullopt;
     };
-    SDL_Event closed{};
-    closed.type = SDL_WINDOWEVENT;
-    closed.window.event = SDL_WINDOWEVENT_CLOSE;
-    closed.window.windowID = SDL_GetWindowID(OnlySdlWindow());
-    SDL_PushEvent(&closed);
-    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CLOSE).size() == 1; }));
+    for (Uint32 type : {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_QUIT}}) {
+        SDL_Event closed{};
+        closed.type = type;
+        closed.window.event = SDL_WINDOWEVENT_CLOSE;
+        closed.window.windowID = SDL_GetWindowID(OnlySdlWindow());
+        SDL_PushEvent(&closed);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_SYSCOMMAND).size() == 2; }));
+    EXPECT_EQ(Logged(window, WM_SYSCOMMAND)[0].wParam, SC_CLOSE);
+    EXPECT_EQ(Logged(window, WM_SYSCOMMAND)[1].wParam, SC_CLOSE);
+    EXPECT_TRUE(Logged(window, WM_CLOSE).empty());
+
     RequestCloseFromSignal();
-    ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CLOSE).size() == 2; }));
+    MSG message{};
+    while (GetMessage(&message, 0, 0, 0))
+        DispatchMessage(&message);
+    EXPECT_TRUE(IsWindow(window));
 }
 
 // Another program hands over a window (its preview, a lock screen): the

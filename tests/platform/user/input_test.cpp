@@ -358,22 +358,55 @@ TEST_F(InputTest, SecondClickSoonAndNearIsADoubleClick)
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
-TEST_F(InputTest, CloseRequestClosesTheActiveWindow)
+// The desktop's close request is the system menu's Close: a window that
+// takes WM_SYSCOMMAND's default closes, one behind a modal dialog is left.
+TEST_F(InputTest, CloseRequestIsTheSystemMenusCloseForAnEnabledWindow)
 {
     HWND back = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
     HWND front = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
-    InputCloseRequest();
+    EnableWindow(back, FALSE);
+    InputCloseRequest(back);
+    InputCloseRequest(front);
     Pump();
-    EXPECT_FALSE(IsWindow(front));
     EXPECT_TRUE(IsWindow(back));
-    EXPECT_EQ(GetActiveWindow(), back);
-    InputCloseRequest();
+    EXPECT_FALSE(IsWindow(front));
+    std::vector<LoggedMessage> commands = Logged(front, WM_SYSCOMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
+    EXPECT_TRUE(Logged(back, WM_SYSCOMMAND).empty());
+}
+
+// A screen that grows (a monitor plugged in): the windows that covered the
+// whole screen cover it again and repaint; the others stay as they were.
+TEST_F(InputTest, AScreenResizedIsCoveredAgainByTheWindowsThatCoveredIt)
+{
+    SetDisplayBackend(MakeHeadlessDisplay(640, 480));
+    HWND cover = MakeFullscreen();
+    HWND small = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
     Pump();
-    EXPECT_FALSE(IsWindow(back));
-    InputCloseRequest(); // nothing left: the loop ends
+    testLog.messages.clear();
+    InputScreenResized(1024, 768);
+    Pump();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    RECT rect{};
+    GetWindowRect(cover, &rect);
+    EXPECT_EQ(rect.right, 1024);
+    EXPECT_EQ(rect.bottom, 768);
+    EXPECT_FALSE(Logged(cover, WM_SIZE).empty());
+    EXPECT_FALSE(Logged(cover, WM_ERASEBKGND).empty());
+    GetWindowRect(small, &rect);
+    EXPECT_EQ(rect.right, 110);
+}
+
+TEST_F(InputTest, QuitRequestEndsTheLoopWithTheWindowsStillUp)
+{
+    HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    InputQuitRequest();
     MSG message{};
-    EXPECT_FALSE(GetMessage(&message, 0, 0, 0));
+    while (GetMessage(&message, 0, 0, 0))
+        DispatchMessage(&message);
     EXPECT_EQ(message.wParam, 0);
+    EXPECT_TRUE(IsWindow(window));
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+// The monitors the saver's fullscreen window covers: RandR's monitors on
+// X11 (which SDL 2 does not follow when they change), else SDL's displays.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+struct MonitorLayout {
+    std::vector<SDL_Rect> monitors;  // the primary first
+    std::vector<bool> sdlDisplays;   // SDL has a display of exactly that rectangle
+    SDL_Rect desktop{};              // all of them, clamped to 16-bit sizes
+};
+
+MonitorLayout CurrentMonitorLayout();
+bool SameMonitors(const MonitorLayout& a, const MonitorLayout& b);

@@ -1,0 +1,106 @@
+// The program on the real display, as tests of it see it: `nimbrel` started
+// on the tests' X server, its screen read through screenshots.
+#pragma once
+
+#include "host/password.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/x_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+inline constexpr const char* setupTitle = "Nimbrel Setup";
+
+class RealDisplayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XScreenReachable())
+            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
+        screen_.emplace();
+        std::optional<Screenshot> shot = Shot();
+        ASSERT_TRUE(shot);
+        screenWidth_ = shot->width;
+        screenHeight_ = shot->height;
+    }
+
+    // `extra`: more environment for the program (an empty value removes one).
+    std::unique_ptr<ChildProcess> Start(const char* commandSwitch,
+                                        std::map<std::string, std::string> extra = {},
+                                        const std::string& log = "output.log")
+    {
+        extra.insert({{"NIMBREL_DISPLAY", "sdl"}, {"NIMBREL_HOME", home_.Home()},
+                      {"WAYLAND_DISPLAY", ""}});
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{NIMBREL_BINARY, commandSwitch}, extra, home_.Root() + "/" + log);
+    }
+
+    // A protected saver, `password` its password.
+    void Protect(const char* password)
+    {
+        char stored[21] = {};
+        std::snprintf(stored, sizeof stored, "%s", password);
+        ScramblePassword(stored);
+        home_.WriteFile("control.ini", std::string("[Screen Saver.Nimbrel]\nPWProtected=1\n"
+                                                   "[ScreenSaver]\nPassword=") + stored + "\n");
+    }
+
+    std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
+
+    // Waits until the screenshot satisfies `seen`; false after `limit`.
+    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::optional<Screenshot> shot = Shot();
+            if (shot && seen(*shot))
+                return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+
+    // A cloud: most of the screen lit, in many colours.
+    static bool ShowsACloud(const Screenshot& shot)
+    {
+        return shot.LitPixels(0, 0, shot.width, shot.height) > shot.width * shot.height / 2 &&
+               shot.DistinctColours() >= 64;
+    }
+
+    // A dialog over the saver: its blue caption bar with the white body below.
+    static int CaptionBluePixels(const Screenshot& shot)
+    {
+        int blue = 0;
+        for (std::uint32_t pixel : shot.pixels)
+            blue += pixel == 0x0000FFu;
+        return blue;
+    }
+
+    // The password prompt is up (or gone): a caption's worth of blue more
+    // than `before`, a screenshot taken before it was asked for.
+    bool WaitForPrompt(int blueBefore, bool shown = true)
+    {
+        return WaitToSee(
+            [blueBefore, shown](const Screenshot& shot) {
+                int blue = CaptionBluePixels(shot);
+                return shown ? blue > blueBefore + 1000 : blue < blueBefore + 500;
+            },
+            10s);
+    }
+
+    std::optional<XScreenLock> screen_;
+    TempHome home_;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+};
+
