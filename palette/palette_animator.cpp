@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-PaletteAnimatorState PaletteAnimator{4, 0, 0};
+PaletteAnimatorState PaletteAnimator{};
 
 namespace {
 

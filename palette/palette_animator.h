@@ -45,9 +45,9 @@ struct PaletteContext {
 
 // Module-level state beside the record; at most one animator lives at a time.
 struct PaletteAnimatorState {
-    std::int16_t currentEffect; // 4 at program start
-    HPALETTE paletteHandle;
-    HPALETTE previousPalette;
+    std::int16_t currentEffect = 4;
+    HPALETTE paletteHandle = 0;
+    HPALETTE previousPalette = 0;
 };
 
 extern PaletteAnimatorState PaletteAnimator;

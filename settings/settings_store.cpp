@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <string>
 
-// Every field starts at zero but the dialog's update frequency.
-SaverSettingsRecord SaverSettings{0, 0, 0, 0, 0, 0, 0, 0, 0, 30};
+SaverSettingsRecord SaverSettings{};
 LoadedTextsRecord LoadedTexts{};
 SettingsOverrideRecord SettingsOverride{};
 

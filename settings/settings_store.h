@@ -7,17 +7,18 @@
 #include <cstdint>
 #include <optional>
 
+// Every field starts at zero but the dialog's update frequency.
 struct SaverSettingsRecord {
-    std::int16_t width;
-    std::int16_t height;
-    std::int16_t Roughness;
-    std::int16_t ImageDuration;
-    std::int16_t Duration;
-    std::int16_t Speed;
-    std::int16_t Effect;
-    std::int16_t PWProtected;
-    std::int16_t Shifted;
-    std::int16_t UpdateFrequency;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::int16_t Roughness = 0;
+    std::int16_t ImageDuration = 0;
+    std::int16_t Duration = 0;
+    std::int16_t Speed = 0;
+    std::int16_t Effect = 0;
+    std::int16_t PWProtected = 0;
+    std::int16_t Shifted = 0;
+    std::int16_t UpdateFrequency = 30;
 };
 
 extern SaverSettingsRecord SaverSettings;

@@ -16,7 +16,7 @@ protected:
     {
         ImageGeneratorTest::SetUp();
         ResetSystemPalette();
-        PaletteAnimator = {4, 0, 0};
+        PaletteAnimator = PaletteAnimatorState{};
         surface.Resize(64, 48);
         dc = CreateDeviceContext(&surface, POINT{0, 0}, RECT{0, 0, 64, 48});
         SaverSettings.width = 64;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         UseVirtualClock(5000);
-        PaletteAnimator.currentEffect = 4;
+        PaletteAnimator = PaletteAnimatorState{};
         WaveTable.fill(0);
         SeedSaverRandom(0);
         ctx.palette = &block;
@@ -102,7 +102,7 @@ TEST_F(PaletteScheme, RandomEffectPicksRampOrStripesOneTimeInSix)
 TEST_F(PaletteScheme, KeepOutOfRangeAndStartEffectsActAsRandom)
 {
     for (std::int16_t effect : {-1, 5, -2, 4, 300}) {
-        PaletteAnimator.currentEffect = 4; // as at program start
+        PaletteAnimator = PaletteAnimatorState{}; // as at program start
         for (std::uint16_t seed = 0; seed < 60; ++seed)
             EXPECT_EQ(ChooseFrom(ctx, seed, effect), RandomEffectFlags(seed))
                 << effect << " " << seed;

@@ -41,7 +41,6 @@ protected:
         SaverHost = SaverHostRecord{};
         SaverHost.ModuleInstance = RegisterModule(SaverModuleResources);
         SaverSettings = SaverSettingsRecord{};
-        SaverSettings.UpdateFrequency = 30;
         LoadedTexts = LoadedTextsRecord{};
         SettingsOverride = SettingsOverrideRecord{};
         LoadStrings();

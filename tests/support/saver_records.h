@@ -16,13 +16,12 @@ inline void ResetSaverRecords()
 {
     SaverEngine = SaverEngineRecord{};
     ImageGenerator = ImageGeneratorRecord{};
-    PaletteAnimator = PaletteAnimatorState{4, 0, 0};
+    PaletteAnimator = PaletteAnimatorState{};
     SaverInput = SaverInputRecord{};
     SaverHost = SaverHostRecord{};
     UnlockPrompt = UnlockPromptRecord{};
     LoadedTexts = LoadedTextsRecord{};
     SaverSettings = SaverSettingsRecord{};
-    SaverSettings.UpdateFrequency = 30;
     SettingsOverride = SettingsOverrideRecord{};
     ConfigureDialog = ConfigureDialogRecord{};
     ChangePassword = ChangePasswordRecord{};
