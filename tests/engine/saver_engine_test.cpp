@@ -215,10 +215,7 @@ TEST_F(SaverEngineTest, CursorInTheHotCornerRefusesTheStart)
     };
     for (Case c : {Case{610, 450, true}, Case{639, 479, true}, Case{609, 450, false},
                    Case{610, 449, false}}) {
-        ResetWindowManager();
-        ResetSaverRecords();
-        UseVirtualClock(startTick);
-        instance = RegisterModule(SaverModuleResources);
+        Restart();
         SetCursorPos(c.x, c.y);
         At(100, [] { PressKey(VK_SPACE); });
         EXPECT_EQ(RunSaver(), 0);

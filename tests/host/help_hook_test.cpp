@@ -2,15 +2,15 @@
 #include "host/saver_host.h"
 
 #include "platform/api.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_platform.h"
 
 #include <gtest/gtest.h>
 
-class HelpHookTest : public ::testing::Test {
+class HelpHookTest : public HeadlessPlatformTest {
 protected:
     void SetUp() override
     {
-        ResetWindowManager();
+        HeadlessPlatformTest::SetUp();
         SaverHost = SaverHostRecord{};
         SaverHost.HelpMessage = RegisterWindowMessage("Screen Saver.Nimbrel");
         WNDCLASS plain{};
@@ -24,8 +24,6 @@ protected:
         control = CreateWindowEx(0, "Plain", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, group, 0, 0,
                                  nullptr);
     }
-    void TearDown() override { ResetWindowManager(); }
-
     LRESULT Filter(std::int16_t code, HWND window, UINT message, WPARAM key)
     {
         MSG msg{};

@@ -27,15 +27,6 @@ MSG F1For(HWND window)
 
 class ProgramEntryTest : public SaverRunTest {
 protected:
-    void Restart()
-    {
-        ResetWindowManager();
-        ResetSaverRecords();
-        ClearFailures();
-        UseVirtualClock(startTick);
-        instance = RegisterModule(SaverModuleResources);
-    }
-
     // A window of another program that is active when the entry starts.
     static HWND MakeActiveWindow()
     {

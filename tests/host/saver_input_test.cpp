@@ -36,10 +36,7 @@ protected:
     // step of a scene has a time of its own.
     DWORD EndOfRunWith(const InputCase& c)
     {
-        ResetWindowManager();
-        ResetSaverRecords();
-        UseVirtualClock(startTick);
-        instance = RegisterModule(SaverModuleResources);
+        Restart();
         DWORD at = 200;
         for (const auto& step : c.scene) {
             At(at, step);

@@ -1,9 +1,9 @@
 // The palette animator on a device context: creation, steps, ticks, release.
 #include "palette/palette_animator.h"
 #include "palette/wave_tables.h"
-#include "platform/kernel/failures.h"
 
 #include "tests/palette/draw_counting.h"
+#include "tests/support/headless_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace {
 
 using Entries = std::array<PALETTEENTRY, animatedEntries>;
 
-class PaletteAnimatorTest : public ::testing::Test {
+class PaletteAnimatorTest : public HeadlessPlatformTest {
 protected:
     Surface surface;
     HDC dc = 0;
@@ -33,10 +33,8 @@ protected:
 
     void SetUp() override
     {
-        ClearFailures();
-        UseVirtualClock(1000);
-        ResetSystemPalette();
-        PaletteAnimator = PaletteAnimatorState{4, 0, 0};
+        HeadlessPlatformTest::SetUp();
+        PaletteAnimator = PaletteAnimatorState{};
         WaveTable.fill(0);
         SeedSaverRandom(1);
         surface.Resize(16, 16);
@@ -48,7 +46,7 @@ protected:
     {
         DestroyAnimator(ctx);
         DestroyDeviceContext(dc);
-        ClearFailures();
+        HeadlessPlatformTest::TearDown();
     }
 
     // An animator with a scheme of the given effect, as the image generator sets one up.

@@ -13,12 +13,10 @@
 #include "host/unlock_prompt.h"
 #include "palette/palette_animator.h"
 #include "platform/api.h"
-#include "platform/display/headless.h"
-#include "platform/kernel/failures.h"
-#include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/config_dialog.h"
 #include "settings/settings_store.h"
+#include "tests/support/headless_platform.h"
 #include "tests/support/saver_records.h"
 #include "tests/support/temp_home.h"
 
@@ -105,26 +103,15 @@ inline std::string Scrambled(std::string text)
     return text;
 }
 
-class SaverDialogTest : public ::testing::Test {
+class SaverDialogTest : public HeadlessPlatformTest {
 protected:
     static constexpr DWORD startTick = 5000;
 
     void SetUp() override
     {
-        ClearFailures();
-        SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-        ResetWindowManager();
-        ResetSystemPalette();
-        UseVirtualClock(startTick);
+        ResetPlatform(startTick);
         ResetSaverRecords(); // the saver may run too
         instance = RegisterModule(SaverModuleResources);
-    }
-
-    void TearDown() override
-    {
-        ResetWindowManager();
-        ClearFailures();
-        UseRealClock();
     }
 
     // Schedules the steps 50 ms apart, and a guard after them that ends a

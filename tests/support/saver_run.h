@@ -10,12 +10,9 @@
 #include "host/unlock_prompt.h"
 #include "palette/palette_animator.h"
 #include "platform/api.h"
-#include "platform/display/backend.h"
-#include "platform/display/headless.h"
-#include "platform/kernel/failures.h"
-#include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
+#include "tests/support/headless_platform.h"
 #include "tests/support/saver_records.h"
 #include "tests/support/temp_home.h"
 
@@ -24,25 +21,18 @@
 #include <functional>
 #include <string>
 
-class SaverRunTest : public ::testing::Test {
+class SaverRunTest : public HeadlessPlatformTest {
 protected:
     static constexpr DWORD startTick = 0x1234;
 
-    void SetUp() override
+    void SetUp() override { Restart(); }
+
+    // Everything as at program start again, for one more run in the same test.
+    void Restart()
     {
-        ClearFailures();
-        SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-        ResetWindowManager();
-        ResetSystemPalette();
-        UseVirtualClock(startTick);
+        ResetPlatform(startTick);
         ResetSaverRecords();
         instance = RegisterModule(SaverModuleResources);
-    }
-
-    void TearDown() override
-    {
-        ResetWindowManager();
-        ClearFailures();
     }
 
     // The saver's own section of control.ini, e.g. "ImageDuration=5\n".

@@ -3,10 +3,8 @@
 #pragma once
 
 #include "platform/api.h"
-#include "platform/display/headless.h"
-#include "platform/kernel/failures.h"
 #include "platform/user/control_classes.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +33,11 @@ inline LRESULT LoggingParentProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 inline constexpr const char* testParentClass = "ControlTestParent";
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public HeadlessPlatformTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
-        ResetWindowManager();
-        SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-        UseVirtualClock(1000);
+        HeadlessPlatformTest::SetUp();
         RegisterStandardClasses();
         WNDCLASS parentClass{};
         parentClass.lpfnWndProc = LoggingParentProc;
@@ -57,9 +52,8 @@ protected:
 
     void TearDown() override
     {
-        ResetWindowManager();
+        HeadlessPlatformTest::TearDown();
         ParentLog.messages.clear();
-        UseRealClock();
     }
 
     HWND Make(const char* className, const char* text, DWORD style, std::int16_t width = 80,

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "platform/api.h"
-#include "platform/display/headless.h"
-#include "platform/kernel/failures.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -194,23 +192,18 @@ inline DWORD ButtonKind(std::int16_t id)
     return static_cast<DWORD>(GetWindowLong(Item(id), GWL_STYLE)) & 0x0F;
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public HeadlessPlatformTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
-        ResetWindowManager();
-        SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-        UseVirtualClock(1000);
+        HeadlessPlatformTest::SetUp();
         DialogLog = DialogLogRecord{};
     }
 
     void TearDown() override
     {
-        ResetWindowManager();
-        ClearFailures();
+        HeadlessPlatformTest::TearDown();
         DialogLog = DialogLogRecord{};
-        UseRealClock();
     }
 
     // Runs the test dialog; each step acts 50 ms after the one before, from

@@ -2,13 +2,10 @@
 // that runs it on the virtual clock and the headless display.
 #pragma once
 
-#include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
-#include "platform/kernel/clock.h"
-#include "platform/kernel/failures.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +43,11 @@ inline LRESULT LoggingWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 inline constexpr const char* testClassName = "TestWindow";
 inline constexpr DWORD startTick = 1000;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public HeadlessPlatformTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
-        ResetWindowManager();
-        SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-        UseVirtualClock(startTick);
+        ResetPlatform(startTick);
         testLog = MessageLog{};
         WNDCLASS windowClass{};
         windowClass.style = CS_DBLCLKS;
@@ -66,11 +60,8 @@ protected:
 
     void TearDown() override
     {
-        ResetWindowManager();
-        SetDisplayBackend(MakeHeadlessDisplay(640, 480));
+        HeadlessPlatformTest::TearDown();
         testLog = MessageLog{};
-        ClearFailures();
-        UseRealClock();
     }
 
     static HWND MakeWindow(DWORD style, std::int16_t x, std::int16_t y, std::int16_t width,
