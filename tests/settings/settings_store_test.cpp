@@ -10,7 +10,6 @@
 
 #include <ostream>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -111,25 +110,31 @@ TEST_F(SettingsStore, EachSettingIsWrittenAsItsUnsignedDecimalText)
     EXPECT_EQ(WriteSetting(LoadedTexts.SaverSection, "a=b", 1), FALSE);
 }
 
-// One replacement of the file gives the bytes that seven single writes would.
-TEST_F(SettingsStore, AllSettingsLandWhereSevenSingleWritesWouldPutThem)
+// A write replaces its keys' lines where they stand (whatever their case and
+// blanks), adds the keys that are missing at the end of their section, and
+// keeps every other byte, line ends included.
+TEST_F(SettingsStore, WritesChangeOnlyTheirOwnLinesOfAnExistingFile)
 {
     const std::string before = "; mine\r\n[ScreenSaver]\r\nPassword=x\r\n"
                                "[screen saver.nimbrel]\r\nspeed = 7\r\njunk\r\nPWPROTECTED=1\r\n"
                                "[Other]\r\nRoughness=3";
     ReadSettings();
     SaverSettings.Effect = 2;
-    const std::pair<const char*, const char*> singles[] = {
-        {"Roughness", "50"}, {"ImageDuration", "30"}, {"Duration", "15"}, {"Speed", "30"},
-        {"Effect", "2"},     {"PWProtected", "0"},    {"Shifted", "1"}};
+
     WriteIni(before);
-    for (const auto& [key, value] : singles)
-        ASSERT_EQ(WritePrivateProfileString(LoadedTexts.SaverSection, key, value, "control.ini"),
-                  TRUE);
-    const std::string expected = IniText();
+    EXPECT_EQ(WriteSetting(LoadedTexts.SaverSection, "Effect", 2), TRUE);
+    EXPECT_EQ(IniText(), "; mine\r\n[ScreenSaver]\r\nPassword=x\r\n"
+                         "[screen saver.nimbrel]\r\nspeed = 7\r\njunk\r\nPWPROTECTED=1\r\n"
+                         "Effect=2\r\n"
+                         "[Other]\r\nRoughness=3");
+
     WriteIni(before);
     EXPECT_EQ(WriteAllSettings(), TRUE);
-    EXPECT_EQ(IniText(), expected);
+    EXPECT_EQ(IniText(), "; mine\r\n[ScreenSaver]\r\nPassword=x\r\n"
+                         "[screen saver.nimbrel]\r\nSpeed=30\r\njunk\r\nPWProtected=0\r\n"
+                         "Roughness=50\r\nImageDuration=30\r\nDuration=15\r\nEffect=2\r\n"
+                         "Shifted=1\r\n"
+                         "[Other]\r\nRoughness=3");
 }
 
 TEST_F(SettingsStore, AWriteThatFailsChangesNothingAndSaysWhy)
