@@ -1,6 +1,6 @@
 #include "app/display_choice.h"
 
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,8 @@ protected:
                                                {"SDL_VIDEODRIVER", ""}};
         for (const auto& [name, value] : environment)
             all[name] = value;
-        return ChildProcess({NIMBREL_BINARY, commandSwitch}, all, home_.Root() + "/output.log");
+        return ChildProcess({NIMBREL_BINARY, commandSwitch},
+                            {.environment = all, .log = home_.Root() + "/output.log"});
     }
 
     TempHome home_;

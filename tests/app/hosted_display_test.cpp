@@ -2,7 +2,7 @@
 // programs hand over (an X program's window by --window-id, and the windows
 // of xscreensaver and xsecurelock), watched through screenshots. Skipped when
 // no X display can be reached or the framework is not installed.
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/x_screen.h"
 
@@ -148,7 +148,8 @@ protected:
         environment.emplace("NIMBREL_HOME", home_.Home());
         environment.emplace("WAYLAND_DISPLAY", "");
         std::string log = home_.Root() + "/output" + std::to_string(processes_.size()) + ".log";
-        processes_.push_back(std::make_unique<ChildProcess>(arguments, environment, log));
+        processes_.push_back(std::make_unique<ChildProcess>(
+            arguments, ProcessSetup{.environment = environment, .log = log}));
         return *processes_.back();
     }
 

@@ -83,12 +83,12 @@ TEST_F(NimbrelProcessTest, VersionAndHelp)
 TEST_F(NimbrelProcessTest, SignalsCloseTheSaverTheNormalWay)
 {
     for (int signal : {SIGTERM, SIGINT}) {
-        NimbrelProcess saver({"/s"}, home.Home());
+        ChildProcess saver = StartNimbrel({"/s"}, home.Home());
         ASSERT_TRUE(WaitForLock(home.Home()));
         std::this_thread::sleep_for(100ms); // let it draw
         EXPECT_TRUE(saver.Running());
         saver.Signal(signal);
-        ProcessResult result = saver.Wait(10s);
+        ProcessResult result = saver.Finish(10s);
         EXPECT_EQ(result.exitCode, 0) << signal << result.err;
         EXPECT_FALSE(LockHeld(home.Home()));
     }
@@ -96,20 +96,20 @@ TEST_F(NimbrelProcessTest, SignalsCloseTheSaverTheNormalWay)
 
 TEST_F(NimbrelProcessTest, ASecondSaverEndsAtOnceWhileConfigurationStillOpens)
 {
-    NimbrelProcess first({"/s"}, home.Home());
+    ChildProcess first = StartNimbrel({"/s"}, home.Home());
     ASSERT_TRUE(WaitForLock(home.Home()));
     ProcessResult second = RunNimbrelProcess({"/s"}, home.Home());
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(first.Running());
 
-    NimbrelProcess setup({"/c"}, home.Home());
+    ChildProcess setup = StartNimbrel({"/c"}, home.Home());
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(setup.Running());
     setup.Signal(SIGTERM);
-    EXPECT_EQ(setup.Wait(10s).exitCode, 1);
+    EXPECT_EQ(setup.Finish(10s).exitCode, 1);
 
     first.Signal(SIGTERM);
-    EXPECT_EQ(first.Wait(10s).exitCode, 0);
+    EXPECT_EQ(first.Finish(10s).exitCode, 0);
 }
 
 TEST_F(NimbrelProcessTest, ArgumentsAreJoinedBeforeTheSwitchRule)
@@ -117,10 +117,10 @@ TEST_F(NimbrelProcessTest, ArgumentsAreJoinedBeforeTheSwitchRule)
     // Both give the text " /s" or "/s x", which is no saver switch.
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{" /s"}, std::vector<std::string>{"/s", "x"}}) {
-        NimbrelProcess setup(arguments, home.Home());
+        ChildProcess setup = StartNimbrel(arguments, home.Home());
         std::this_thread::sleep_for(200ms);
         setup.Signal(SIGTERM);
-        EXPECT_EQ(setup.Wait(10s).exitCode, 1) << arguments[0];
+        EXPECT_EQ(setup.Finish(10s).exitCode, 1) << arguments[0];
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(RealDesktopTest, UnderAWindowManagerTheSaverKeepsTheScreenAndTheKeyboard)
     ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
     const std::string saverWindow = SaverXWindow();
     ChildProcess thief({"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "200x200+100+100"},
-                       {}, home_.Root() + "/xlogo.log");
+                       {.log = home_.Root() + "/xlogo.log"});
     ASSERT_NE(FindXWindow("nimbrel-focus-thief"), 0u);
     const struct {
         const char* name;

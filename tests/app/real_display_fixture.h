@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/password.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/x_screen.h"
 
@@ -42,7 +42,8 @@ protected:
         extra.insert({{"NIMBREL_DISPLAY", "sdl"}, {"NIMBREL_HOME", home_.Home()},
                       {"WAYLAND_DISPLAY", ""}});
         return std::make_unique<ChildProcess>(
-            std::vector<std::string>{NIMBREL_BINARY, commandSwitch}, extra, home_.Root() + "/" + log);
+            std::vector<std::string>{NIMBREL_BINARY, commandSwitch},
+            ProcessSetup{.environment = extra, .log = home_.Root() + "/" + log});
     }
 
     // A protected saver, `password` its password.

@@ -165,7 +165,7 @@ TEST_F(RecordOutputsTest, OneFileForTwoOutputsIsRefusedBeforeAnythingRuns)
 
 TEST_F(RecordOutputsTest, WhatAKilledRunLeftGoesAtTheNextRun)
 {
-    NimbrelProcess killed({"record", "--size", "1920x1080", "--duration", "600000", "--out", "big.gif"},
+    ChildProcess killed = StartNimbrel({"record", "--size", "1920x1080", "--duration", "600000", "--out", "big.gif"},
                           home.Home(), dir);
     auto temporary = [&]() -> std::string {
         for (const std::string& name : Names(dir))
@@ -177,7 +177,7 @@ TEST_F(RecordOutputsTest, WhatAKilledRunLeftGoesAtTheNextRun)
         std::this_thread::sleep_for(5ms);
     ASSERT_FALSE(temporary().empty()) << "the run never started writing";
     killed.Signal(SIGKILL);
-    killed.Wait();
+    killed.Finish();
     ASSERT_FALSE(temporary().empty());
 
     ProcessResult next = Record({"--out", "big.gif"});

@@ -48,11 +48,11 @@ protected:
         EXPECT_EQ(record.err, "nimbrel record: " + line);
         EXPECT_FALSE(fs::exists(home.Root() + "/x.gif"));
 
-        NimbrelProcess setup({"/c"}, home.Home(), "", user);
+        ChildProcess setup = StartNimbrel({"/c"}, home.Home(), "", user);
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(setup.Running()) << reason << ": the box waits for its OK";
         setup.Signal(SIGTERM);
-        ProcessResult configured = setup.Wait(10s);
+        ProcessResult configured = setup.Finish(10s);
         EXPECT_EQ(configured.exitCode, 2) << reason;
         // (A sanitizer build may add its report after the line.)
         EXPECT_EQ(configured.err.rfind("nimbrel: " + line, 0), 0u) << configured.err;

@@ -48,7 +48,7 @@ protected:
         GiveToTestUser(path);
     }
 
-    std::unique_ptr<UserProcess> StartSaver()
+    std::unique_ptr<ChildProcess> StartSaver()
     {
         return session_->Start({NIMBREL_BINARY, "/s"}, "nimbrel.log");
     }
@@ -119,7 +119,7 @@ TEST_F(WaylandDisplayTest, EveryStartCoversBothOutputsAndAKeyEndsTheSaver)
 {
     for (int start = 1; start <= 4; ++start) {
         std::string when = "start " + std::to_string(start);
-        std::unique_ptr<UserProcess> saver = StartSaver();
+        std::unique_ptr<ChildProcess> saver = StartSaver();
         std::optional<SwayScreenshot> shot = WaitForClouds(30s);
         ASSERT_TRUE(shot) << when << ": no cloud on both outputs\n" << saver->Output();
         ExpectBothOutputsCovered(*shot, when);
@@ -140,7 +140,7 @@ TEST_F(WaylandDisplayTest, SwayidleStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt)
     if (!ProgramInstalled("swayidle"))
         GTEST_SKIP() << "swayidle is not installed";
     std::string command = std::string("exec ") + NIMBREL_BINARY + " /s";
-    std::unique_ptr<UserProcess> idle =
+    std::unique_ptr<ChildProcess> idle =
         session_->Start({"swayidle", "-w", "timeout", "2", command}, "swayidle.log");
     ASSERT_TRUE(WaitForClouds(30s)) << "swayidle did not start the saver\n" << idle->Output();
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -167,7 +167,7 @@ TEST_F(WaylandDisplayTest, AProtectedSaverWarnsOnceAndEndsWhenTheCompositorGoes)
     ScramblePassword(stored);
     WriteSettings(std::string("[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=") +
                   stored + "\n");
-    std::unique_ptr<UserProcess> saver = StartSaver();
+    std::unique_ptr<ChildProcess> saver = StartSaver();
     ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
     EXPECT_EQ(Occurrences(saver->Output(), "the password is not a lock"), 1) << saver->Output();
 

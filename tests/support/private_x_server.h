@@ -5,7 +5,7 @@
 // test starts use it.
 #pragma once
 
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -57,7 +57,7 @@ public:
         server_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"/usr/bin/Xvfb", name_, "-screen", "0", screen, "-nolisten",
                                      "tcp", "-noreset"},
-            std::map<std::string, std::string>{}, logDirectory + "/xvfb.log");
+            ProcessSetup{.log = logDirectory + "/xvfb.log"});
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
         ready_ = WaitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10));
         setenv("DISPLAY", name_.c_str(), 1);
@@ -81,8 +81,8 @@ public:
     bool StartWindowManager(const std::string& logDirectory)
     {
         windowManager_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"/usr/bin/openbox"}, std::map<std::string, std::string>{},
-            logDirectory + "/openbox.log");
+            std::vector<std::string>{"/usr/bin/openbox"},
+            ProcessSetup{.log = logDirectory + "/openbox.log"});
         return WaitUntil([] { return XCommand("wmctrl -m"); }, std::chrono::seconds(10));
     }
 

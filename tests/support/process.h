@@ -1,134 +1,215 @@
-// Starting the real `nimbrel` binary from a test: with the headless display
-// and the test's NIMBREL_HOME, its output captured; as another user when one
-// is named (the test must run as root then).
+// A program started for a test: its environment given on top of ours or
+// alone, in a directory and as a user of the test's choice, its output kept in a file,
+// its end waited for with a time limit. Killed and waited for when it still
+// runs at the end of the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
+extern char** environ;
+
+struct ProcessSetup {
+    // Variables to set on top of ours; an empty value removes the variable.
+    std::map<std::string, std::string> environment = {};
+    bool withOurEnvironment = true; // false: exactly `environment`
+    std::string directory = ""; // where it runs; empty: here
+    std::string user = "";      // whom it runs as (the test runs as root then); empty: us
+    // Standard output and error together in this file; empty: each kept
+    // apart in a file of its own that nobody else sees.
+    std::string log = "";
+};
+
+// What a program left when it ended.
 struct ProcessResult {
     int exitCode = -1; // -1: did not end in time (then killed)
     std::string out;
     std::string err;
 };
 
-class NimbrelProcess {
+class ChildProcess {
 public:
-    NimbrelProcess(const std::vector<std::string>& arguments, const std::string& home,
-                   const std::string& directory = "", const std::string& user = "")
+    ChildProcess(const std::vector<std::string>& arguments, const ProcessSetup& setup = {})
+        : log_(setup.log)
     {
-        char outPattern[] = "/tmp/nimbrel-out-XXXXXX";
-        char errPattern[] = "/tmp/nimbrel-err-XXXXXX";
-        outFd = mkstemp(outPattern);
-        errFd = mkstemp(errPattern);
-        unlink(outPattern);
-        unlink(errPattern);
-        const passwd* account = user.empty() ? nullptr : getpwnam(user.c_str());
-        if (!user.empty() && account == nullptr)
-            ADD_FAILURE() << "no user " << user;
-        pid = fork();
-        if (pid == 0) {
-            dup2(outFd, 1);
-            dup2(errFd, 2);
-            setenv("NIMBREL_DISPLAY", "headless", 1);
-            setenv("NIMBREL_HOME", home.c_str(), 1);
-            if (!directory.empty() && chdir(directory.c_str()) != 0)
-                _exit(126);
-            if (account != nullptr && !BecomeUser(*account))
-                _exit(125);
-            std::vector<char*> argv{const_cast<char*>(NIMBREL_BINARY)};
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(NIMBREL_BINARY, argv.data());
-            _exit(127);
+        std::vector<std::string> command = arguments;
+        std::vector<std::string> variables = Environment(setup);
+        std::vector<char*> argv = Pointers(command);
+        std::vector<char*> envp = Pointers(variables);
+        const passwd* account = setup.user.empty() ? nullptr : getpwnam(setup.user.c_str());
+        if (!setup.user.empty() && account == nullptr) {
+            ADD_FAILURE() << "no user " << setup.user;
+            return;
         }
-    }
-    ~NimbrelProcess()
-    {
-        if (pid > 0 && !ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+        if (!OpenOutputs()) {
+            ADD_FAILURE() << "no file for the output of " << arguments[0];
+            return;
         }
-        close(outFd);
-        close(errFd);
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        dup2(outFd_, 1);
+        dup2(errFd_ >= 0 ? errFd_ : outFd_, 2);
+        if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0)
+            _exit(126);
+        if (account != nullptr && !BecomeUser(*account))
+            _exit(125);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
     }
-    NimbrelProcess(const NimbrelProcess&) = delete;
-    NimbrelProcess& operator=(const NimbrelProcess&) = delete;
-
-    void Signal(int signal) { kill(pid, signal); }
-
-    bool Running()
+    ~ChildProcess()
     {
-        if (ended)
-            return false;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == 0)
-            return true;
-        Finish(status);
-        return false;
+        if (pid_ > 0 && !exitCode_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (outFd_ >= 0)
+            close(outFd_);
+        if (errFd_ >= 0)
+            close(errFd_);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    void Signal(int signal)
+    {
+        if (pid_ > 0 && !exitCode_)
+            kill(pid_, signal);
     }
 
-    // Waits for the end; after `timeout` the process is killed.
-    ProcessResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    // The exit code once the program has ended within `limit`; nullopt while
+    // it still runs (a signal's end counts as 128 + the signal).
+    std::optional<int> WaitFor(std::chrono::milliseconds limit)
     {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (Running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!ended) {
-            kill(pid, SIGKILL);
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0 && !exitCode_) {
             int status = 0;
-            waitpid(pid, &status, 0);
-            ended = true;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            else if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        result.out = ReadAll(outFd);
-        result.err = ReadAll(errFd);
+        return exitCode_;
+    }
+    bool Running() { return !WaitFor(std::chrono::milliseconds(0)); }
+
+    // Waits for the end; after `limit` the program is killed.
+    ProcessResult Finish(std::chrono::milliseconds limit = std::chrono::seconds(60))
+    {
+        ProcessResult result;
+        if (std::optional<int> exitCode = WaitFor(limit))
+            result.exitCode = *exitCode;
+        else
+            Kill();
+        result.out = ReadAll(outFd_);
+        result.err = ReadAll(errFd_);
         return result;
     }
 
+    // Standard output and error so far.
+    std::string Output() const { return ReadAll(outFd_) + ReadAll(errFd_); }
+
 private:
+    static std::vector<std::string> Environment(const ProcessSetup& setup)
+    {
+        std::vector<std::string> variables;
+        for (char** entry = environ; setup.withOurEnvironment && *entry != nullptr; ++entry) {
+            std::string variable = *entry;
+            if (setup.environment.count(variable.substr(0, variable.find('='))) == 0)
+                variables.push_back(variable);
+        }
+        for (const auto& [name, value] : setup.environment) {
+            if (!value.empty())
+                variables.push_back(name + "=" + value);
+        }
+        return variables;
+    }
+    static std::vector<char*> Pointers(std::vector<std::string>& texts)
+    {
+        std::vector<char*> pointers;
+        for (std::string& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+    bool OpenOutputs()
+    {
+        if (!log_.empty()) {
+            outFd_ = open(log_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            return outFd_ >= 0;
+        }
+        outFd_ = open("/tmp", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        errFd_ = open("/tmp", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        return outFd_ >= 0 && errFd_ >= 0;
+    }
     static bool BecomeUser(const passwd& account)
     {
         return setgroups(0, nullptr) == 0 && setgid(account.pw_gid) == 0 &&
                setuid(account.pw_uid) == 0;
     }
-    void Finish(int status)
+    void Kill()
     {
-        ended = true;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (pid_ <= 0 || exitCode_)
+            return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exitCode_ = 128 + SIGKILL;
     }
     static std::string ReadAll(int fd)
     {
         std::string text;
+        if (fd < 0)
+            return text;
         char buffer[4096];
-        lseek(fd, 0, SEEK_SET);
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        for (off_t at = 0;;) {
+            ssize_t n = pread(fd, buffer, sizeof buffer, at);
+            if (n <= 0)
+                break;
             text.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
         return text;
     }
 
-    pid_t pid = -1;
-    int outFd = -1;
-    int errFd = -1;
-    bool ended = false;
-    ProcessResult result;
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+    std::string log_;
+    int outFd_ = -1;
+    int errFd_ = -1;
 };
+
+// The `nimbrel` binary on the headless display with `home` as its settings
+// directory, standard output and error kept apart.
+inline ChildProcess StartNimbrel(std::vector<std::string> arguments, const std::string& home,
+                                 const std::string& directory = "", const std::string& user = "")
+{
+    arguments.insert(arguments.begin(), NIMBREL_BINARY);
+    return ChildProcess(arguments,
+                        {.environment = {{"NIMBREL_DISPLAY", "headless"}, {"NIMBREL_HOME", home}},
+                         .directory = directory,
+                         .user = user});
+}
 
 inline ProcessResult RunNimbrelProcess(const std::vector<std::string>& arguments,
                                        const std::string& home, const std::string& directory = "",
                                        const std::string& user = "")
 {
-    NimbrelProcess process(arguments, home, directory, user);
-    return process.Wait();
+    return StartNimbrel(arguments, home, directory, user).Finish();
 }

@@ -5,6 +5,8 @@
 // user in NIMBREL_TEST_USER. Screenshots come from grim, keys from wtype.
 #pragma once
 
+#include "tests/support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +25,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +37,7 @@ constexpr std::uint32_t swayBackground = 0x6B2D93;
 
 // The user that sway and its clients run as; nullopt: this process's own.
 struct TestUser {
+    std::string name;
     uid_t uid = 0;
     gid_t gid = 0;
 };
@@ -48,89 +50,13 @@ inline std::optional<TestUser> SwayTestUser()
     const passwd* entry = getpwnam(name);
     if (entry == nullptr)
         return std::nullopt;
-    return TestUser{entry->pw_uid, entry->pw_gid};
+    return TestUser{name, entry->pw_uid, entry->pw_gid};
 }
 
 inline bool ProgramInstalled(const std::string& name)
 {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-// A program run as the test user with exactly the environment given, its
-// output in a file; killed and waited for when it is still running at the end.
-class UserProcess {
-public:
-    UserProcess(const std::vector<std::string>& arguments,
-                const std::map<std::string, std::string>& environment, const std::string& logPath,
-                std::optional<TestUser> user)
-        : logPath_(logPath)
-    {
-        std::vector<std::string> variables;
-        for (const auto& [name, value] : environment)
-            variables.push_back(name + "=" + value);
-        pid_ = fork();
-        if (pid_ != 0)
-            return;
-        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, 1);
-        dup2(log, 2);
-        if (user && (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0))
-            _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    ~UserProcess()
-    {
-        if (pid_ > 0 && !exitCode_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    UserProcess(const UserProcess&) = delete;
-    UserProcess& operator=(const UserProcess&) = delete;
-
-    pid_t Pid() const { return pid_; }
-    void Signal(int signal) const { kill(pid_, signal); }
-
-    // The exit code once the program has ended within `limit` (a signal's
-    // end counts as 128 + the signal); nullopt while it runs.
-    std::optional<int> WaitFor(std::chrono::milliseconds limit)
-    {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0 && !exitCode_) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_)
-                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else if (std::chrono::steady_clock::now() >= deadline)
-                break;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return exitCode_;
-    }
-    bool Running() { return !WaitFor(std::chrono::milliseconds(0)); }
-
-    std::string Output() const
-    {
-        std::ifstream in(logPath_);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> exitCode_;
-    std::string logPath_;
-};
 
 // What the two outputs show, side by side (0x00RRGGBB, top row first).
 struct SwayScreenshot {
@@ -225,11 +151,11 @@ public:
         WriteConfig();
         // sway as users run it, direct scan-out of fullscreen views on.
         sway_.emplace(std::vector<std::string>{"sway", "-c", root_ + "/sway.conf"},
-                      Environment({{"WLR_BACKENDS", "headless"},
-                                   {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
-                                   {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                                   {"WLR_RENDERER", "pixman"}}),
-                      root_ + "/sway.log", user_);
+                      Setup(Environment({{"WLR_BACKENDS", "headless"},
+                                         {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
+                                         {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                         {"WLR_RENDERER", "pixman"}}),
+                            "sway.log"));
         if (!WaitForSocket())
             ADD_FAILURE() << "sway did not start:\n" << sway_->Output();
     }
@@ -266,18 +192,27 @@ public:
     }
 
     // Starts a client of the compositor; `logName` is a file in Root().
-    std::unique_ptr<UserProcess> Start(const std::vector<std::string>& arguments,
-                                       const std::string& logName,
-                                       const std::map<std::string, std::string>& extra = {}) const
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments,
+                                        const std::string& logName,
+                                        const std::map<std::string, std::string>& extra = {}) const
     {
-        return std::make_unique<UserProcess>(arguments, Environment(extra), root_ + "/" + logName,
-                                             user_);
+        return std::make_unique<ChildProcess>(arguments, Setup(Environment(extra), logName));
+    }
+
+    // Exactly `environment`, as the test user, the output in `logName` in Root().
+    ProcessSetup Setup(const std::map<std::string, std::string>& environment,
+                       const std::string& logName) const
+    {
+        return {.environment = environment,
+                .withOurEnvironment = false,
+                .user = user_ ? user_->name : "",
+                .log = root_ + "/" + logName};
     }
 
     // Runs a client to its end; true when it ended with 0.
     bool Run(const std::vector<std::string>& arguments) const
     {
-        std::unique_ptr<UserProcess> client = Start(arguments, "client.log");
+        std::unique_ptr<ChildProcess> client = Start(arguments, "client.log");
         return client->WaitFor(std::chrono::seconds(10)) == 0;
     }
 
@@ -356,5 +291,5 @@ private:
     std::optional<TestUser> user_;
     std::string root_;
     std::string socketName_;
-    std::optional<UserProcess> sway_;
+    std::optional<ChildProcess> sway_;
 };

@@ -5,7 +5,7 @@
 
 #include "platform/display/headless.h"
 #include "tests/platform/user/window_test_support.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/x_screen.h"
 
@@ -137,8 +137,8 @@ TEST_F(SdlDisplayTest, KeysAndTextArriveAsVirtualKeysAndAnsiCharacters)
     ASSERT_TRUE(XdoTool("key a Return F5 shift+b"));
     // Characters off the keyboard map: xdotool maps a spare key for each one
     // and undoes that after a pause, so they are read while it types.
-    ChildProcess typist({"/usr/bin/xdotool", "type", "--delay", "150", "é€"}, {},
-                        scratch_.Root() + "/xdotool.log");
+    ChildProcess typist({"/usr/bin/xdotool", "type", "--delay", "150", "é€"},
+                        {.log = scratch_.Root() + "/xdotool.log"});
     ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CHAR).size() >= 5; }));
     PumpFor(100ms);
 
@@ -179,7 +179,7 @@ TEST_F(SdlDisplayTest, AnUncoveredWindowIsShownAgainWithoutBeingPainted)
 
     // Another program's window over ours, then gone again.
     ChildProcess cover({"/usr/bin/xlogo", "-geometry", "120x80+120+80", "-bg", "black", "-fg", "black"},
-                       {}, scratch_.Root() + "/xlogo.log");
+                       {.log = scratch_.Root() + "/xlogo.log"});
     ASSERT_TRUE(PumpUntil([&] {
         std::optional<Screenshot> shot = Shot();
         return shot && shot->At(180, 120) != 0xFFFFFFu;
@@ -308,7 +308,7 @@ TEST_F(SdlDisplayTest, AnotherProgramTakingTheFocusDeactivatesTheApplication)
     ASSERT_TRUE(PumpUntil([&] { return Got(window, WM_PAINT) && SDL_GetKeyboardFocus() != nullptr; }));
     ASSERT_EQ(GetActiveWindow(), window);
     ChildProcess other({"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "50x50+400+400"},
-                       {}, scratch_.Root() + "/xlogo.log");
+                       {.log = scratch_.Root() + "/xlogo.log"});
     ASSERT_TRUE(PumpUntil([] { return XdoTool("search --sync --name nimbrel-focus-thief windowfocus"); }));
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == 0; }));
     std::vector<LoggedMessage> deactivations = Logged(window, WM_ACTIVATEAPP);
@@ -351,7 +351,7 @@ TEST_F(SdlDisplayTest, AClosedWindowIsItsSystemCloseAndASignalEndsTheLoop)
 TEST_F(SdlDisplayTest, TheFullscreenWindowCanShowInAWindowHandedOver)
 {
     ChildProcess host({"/usr/bin/xlogo", "-name", "nimbrel-host-window", "-geometry", "300x200+40+30"},
-                      {}, scratch_.Root() + "/xlogo.log");
+                      {.log = scratch_.Root() + "/xlogo.log"});
     unsigned long hostWindow = FirstChildXWindow(FindXWindow("nimbrel-host-window"));
     ASSERT_NE(hostWindow, 0u); // the logo's own window, without children over it
     SetDisplayBackend(MakeHeadlessDisplay(640, 480)); // SDL's own display gone first
