@@ -26,8 +26,8 @@ struct ProcessSetup {
     // Variables to set on top of ours; an empty value removes the variable.
     std::map<std::string, std::string> environment = {};
     bool withOurEnvironment = true; // false: exactly `environment`
-    std::string directory = ""; // where it runs; empty: here
-    std::string user = "";      // whom it runs as (the test runs as root then); empty: us
+    std::string directory = "";     // where it runs; empty: here
+    std::string user = "";          // whom it runs as (the test runs as root then); empty: us
     // Standard output and error together in this file; empty: each kept
     // apart in a file of its own that nobody else sees.
     std::string log = "";
