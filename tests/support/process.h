@@ -1,13 +1,14 @@
 // A program started for a test: its environment given on top of ours or
-// alone, in a directory and as a user of the test's choice, its output kept in a file,
-// its end waited for with a time limit. Killed and waited for when it still
-// runs at the end of the test.
+// alone, in a directory and as a user of the test's choice, its output kept
+// in a file, its end waited for with a time limit. Killed and waited for
+// when it still runs at the end of the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -154,9 +155,17 @@ private:
             outFd_ = open(log_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             return outFd_ >= 0;
         }
-        outFd_ = open("/tmp", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-        errFd_ = open("/tmp", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        outFd_ = UnnamedFile();
+        errFd_ = UnnamedFile();
         return outFd_ >= 0 && errFd_ >= 0;
+    }
+    static int UnnamedFile()
+    {
+        char pattern[] = "/tmp/nimbrel-output-XXXXXX";
+        int fd = mkostemp(pattern, O_CLOEXEC);
+        if (fd >= 0)
+            unlink(pattern);
+        return fd;
     }
     static bool BecomeUser(const passwd& account)
     {
