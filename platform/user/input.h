@@ -5,8 +5,6 @@
 
 #include "platform/types.h"
 
-#include <functional>
-
 void InputKeyDown(WPARAM virtualKey);
 void InputKeyUp(WPARAM virtualKey);
 void InputChar(char character); // an ANSI character, after its key down
@@ -27,18 +25,3 @@ void InputCloseRequest(HWND window);
 // SIGINT/SIGTERM: the program is asked to end. Every message loop ends,
 // the modal ones first, whatever window is up.
 void InputQuitRequest();
-
-std::int16_t GetKeyState(WPARAM virtualKey); // high bit set while down
-std::int16_t GetAsyncKeyState(WPARAM virtualKey);
-
-// Conveniences for tests and scripts, built on the calls above.
-void PressKey(WPARAM virtualKey);            // down then up
-void PressKeyWith(WPARAM modifier, WPARAM virtualKey);
-void TypeText(const char* text);             // key down, char, key up per character
-void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button = MouseButton::Left);
-
-// Runs `action` from the message loop (any loop, nested ones included) once
-// the clock reads `tick` or later, virtual or real, when no message is
-// waiting. Scripts drive modal dialogs from outside this way.
-void ScheduleAt(DWORD tick, std::function<void()> action);
-void ClearSchedule();
