@@ -1,6 +1,7 @@
-// The input source: what the headless display, the real display and tests
-// feed in. Events become messages for the window under the cursor, the
-// capture window or the focus window, as the old system routed them.
+// The input source: what the display backends (headless, SDL, the web page)
+// feed in; scripted_input.h builds whole presses and clicks on it. Events
+// become messages for the window under the cursor, the capture window or the
+// focus window, as the old system routed them.
 #pragma once
 
 #include "platform/types.h"
