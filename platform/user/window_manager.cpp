@@ -6,7 +6,7 @@
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"
 #include "platform/user/help_window.h"
-#include "platform/user/input.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window_internal.h"
 

@@ -13,6 +13,7 @@
 #include "host/unlock_prompt.h"
 #include "palette/palette_animator.h"
 #include "platform/api.h"
+#include "platform/user/scripted_input.h"
 #include "resources/resources.h"
 #include "settings/config_dialog.h"
 #include "settings/settings_store.h"

@@ -10,6 +10,7 @@
 #include "host/unlock_prompt.h"
 #include "palette/palette_animator.h"
 #include "platform/api.h"
+#include "platform/user/scripted_input.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 #include "tests/support/headless_platform.h"

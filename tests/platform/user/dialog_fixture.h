@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/api.h"
+#include "platform/user/scripted_input.h"
 #include "tests/support/headless_platform.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/input.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window.h"
 #include "tests/support/headless_platform.h"
 
