@@ -20,7 +20,7 @@ struct StaticClassRecord {
     std::unordered_map<HWND, StaticState> states;
 };
 
-StaticClassRecord Statics;
+StaticClassRecord StaticClass;
 
 DWORD KindOf(HWND control)
 {
@@ -46,7 +46,7 @@ void SizeToIcon(HWND control)
 
 HICON SetIcon(HWND control, HICON icon)
 {
-    StaticState& state = Statics.states[control];
+    StaticState& state = StaticClass.states[control];
     const HICON old = state.icon;
     state.icon = icon;
     if (icon != 0)
@@ -67,7 +67,7 @@ const StockIconName stockIcons[] = {
 
 void PaintIcon(Painter& painter, HWND control, UINT)
 {
-    const HICON icon = Statics.states[control].icon;
+    const HICON icon = StaticClass.states[control].icon;
     for (const StockIconName& stock : stockIcons)
         if (icon != 0 && icon == LoadIcon(0, stock.name))
             DrawStockIcon(painter, 0, 0, stock.icon);
@@ -122,10 +122,10 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_CREATE:
-        Statics.states[window] = StaticState{};
+        StaticClass.states[window] = StaticState{};
         return 0;
     case WM_NCDESTROY:
-        Statics.states.erase(window);
+        StaticClass.states.erase(window);
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
@@ -134,7 +134,7 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case STM_SETICON:
         return KindOf(window) == SS_ICON ? SetIcon(window, wParam) : 0;
     case STM_GETICON:
-        return Statics.states[window].icon;
+        return StaticClass.states[window].icon;
     case WM_ENABLE:
         Redraw(window);
         return 0;
@@ -151,4 +151,9 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+void ResetStaticClass()
+{
+    StaticClass = StaticClassRecord{};
 }

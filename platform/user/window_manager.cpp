@@ -5,6 +5,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"
+#include "platform/user/control_classes.h"
+#include "platform/user/dialog_internal.h"
 #include "platform/user/help_window.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -114,6 +116,14 @@ void UnlinkAndErase(HWND window)
 }
 
 // Takes a window that is being destroyed off the screen, without messages to it.
+// What the other areas of user/ keep beside the window table.
+constexpr void (*areaResets[])() = {
+    ResetMessageQueue, ResetTimers,       ResetInputState,     ResetCursorState,
+    ClearSchedule,     ResetHooks,        ResetSystemMenus,    ResetHelpWindow,
+    ResetDialogManager, ResetButtonClass, ResetStaticClass,    ResetEditClass,
+    ResetScrollBarClass,
+};
+
 void TakeOffScreen(HWND window)
 {
     Window* record = WindowOf(window);
@@ -265,12 +275,6 @@ void ResetWindowManager()
             CloseSurfaceFor(*record);
     }
     WindowManager = WindowManagerRecord{};
-    ForgetAllSystemMenus();
-    ForgetHelpWindow();
-    ResetMessageQueue();
-    ResetTimers();
-    ResetInputState();
-    ResetCursorState();
-    ClearSchedule();
-    ResetHooks();
+    for (void (*reset)() : areaResets)
+        reset();
 }
