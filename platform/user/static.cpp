@@ -5,7 +5,9 @@
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -22,9 +24,14 @@ struct StaticClassRecord {
 
 StaticClassRecord StaticClass;
 
+DWORD StyleOf(HWND control)
+{
+    return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE));
+}
+
 DWORD KindOf(HWND control)
 {
-    return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & 0x0F;
+    return StyleOf(control) & 0x0F;
 }
 
 void Redraw(HWND control)
@@ -78,12 +85,15 @@ void PaintLabel(Painter& painter, HWND control, UINT flags)
 {
     RECT client;
     GetClientRect(control, &client);
-    char text[512];
-    GetWindowText(control, text, sizeof text);
+    const LRESULT length = std::min<LRESULT>(SendMessage(control, WM_GETTEXTLENGTH, 0, 0), 0x7FFE);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowText(control, text.data(), static_cast<std::int16_t>(length + 1));
+    if ((StyleOf(control) & SS_NOPREFIX) != 0)
+        flags |= TEXT_NOPREFIX;
     if (IsWindowEnabled(control))
-        PaintText(painter, client, text, flags, ChromeColour::Text);
+        PaintText(painter, client, text.c_str(), flags, ChromeColour::Text);
     else
-        PaintDisabledText(painter, client, text, flags);
+        PaintDisabledText(painter, client, text.c_str(), flags);
 }
 
 struct StaticStyle {
