@@ -137,7 +137,7 @@ TEST_F(WaylandDisplayTest, EveryStartCoversBothOutputsAndAKeyEndsTheSaver)
 
 TEST_F(WaylandDisplayTest, SwayidleStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt)
 {
-    if (!ProgramInstalled("swayidle"))
+    if (!ProgramOnPath("swayidle"))
         GTEST_SKIP() << "swayidle is not installed";
     std::string command = std::string("exec ") + NIMBREL_BINARY + " /s";
     std::unique_ptr<UserProcess> idle =

@@ -51,7 +51,7 @@ inline std::optional<TestUser> SwayTestUser()
     return TestUser{entry->pw_uid, entry->pw_gid};
 }
 
-inline bool ProgramInstalled(const std::string& name)
+inline bool ProgramOnPath(const std::string& name)
 {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -203,7 +203,7 @@ public:
     static std::string WhyNot()
     {
         for (const char* program : {"sway", "swaybg", "grim", "wtype"}) {
-            if (!ProgramInstalled(program))
+            if (!ProgramOnPath(program))
                 return std::string(program) + " is not installed";
         }
         if (geteuid() == 0 && !SwayTestUser())
