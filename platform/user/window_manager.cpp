@@ -115,15 +115,25 @@ void UnlinkAndErase(HWND window)
     WindowManager.windows.erase(window);
 }
 
-// Takes a window that is being destroyed off the screen, without messages to it.
-// What the other areas of user/ keep beside the window table.
+// What the other areas of user/ keep beside the window table, each emptied
+// by its own reset.
 constexpr void (*areaResets[])() = {
-    ResetMessageQueue, ResetTimers,       ResetInputState,     ResetCursorState,
-    ClearSchedule,     ResetHooks,        ResetSystemMenus,    ResetHelpWindow,
-    ResetDialogManager, ResetButtonClass, ResetStaticClass,    ResetEditClass,
+    ResetMessageQueue,
+    ResetTimers,
+    ResetInputState,
+    ResetCursorState,
+    ClearSchedule,
+    ResetHooks,
+    ResetSystemMenus,
+    ResetHelpWindow,
+    ResetDialogManager,
+    ResetButtonClass,
+    ResetStaticClass,
+    ResetEditClass,
     ResetScrollBarClass,
 };
 
+// Takes a window that is being destroyed off the screen, without messages to it.
 void TakeOffScreen(HWND window)
 {
     Window* record = WindowOf(window);
