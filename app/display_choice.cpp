@@ -4,7 +4,6 @@
 #include "platform/display/backend.h"
 #include "platform/display/headless.h"
 #include "platform/display/sdl_display.h"
-#include "platform/display/sdl_wayland.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/module.h"
 #include "resources/resources.h"

@@ -9,6 +9,7 @@
 #include "platform/display/output_file.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/video_writer.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 

@@ -3,9 +3,9 @@
 // the dropped leaves included.
 #include "bench/heap_allocations.h"
 #include "engine/image_generator.h"
-#include "engine/saver_random.h"
 #include "palette/palette_animator.h"
 #include "settings/settings_store.h"
+#include "shared/saver_random.h"
 
 #include <benchmark/benchmark.h>
 

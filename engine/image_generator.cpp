@@ -1,7 +1,7 @@
 #include "engine/image_generator.h"
 
-#include "engine/saver_random.h"
 #include "settings/settings_store.h"
+#include "shared/saver_random.h"
 
 #include <algorithm>
 #include <cassert>

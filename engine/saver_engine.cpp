@@ -1,9 +1,9 @@
 #include "engine/saver_engine.h"
 
 #include "engine/image_generator.h"
-#include "engine/saver_random.h"
 #include "host/saver_input.h"
 #include "settings/settings_store.h"
+#include "shared/saver_random.h"
 
 SaverEngineRecord SaverEngine{};
 

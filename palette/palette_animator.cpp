@@ -1,7 +1,7 @@
 #include "palette/palette_animator.h"
 
-#include "engine/saver_random.h"
 #include "palette/wave_tables.h"
+#include "shared/saver_random.h"
 
 #include <cstdlib>
 #include <cstring>

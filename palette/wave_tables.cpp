@@ -1,6 +1,6 @@
 #include "palette/wave_tables.h"
 
-#include "engine/saver_random.h"
+#include "shared/saver_random.h"
 
 #include <cassert>
 #include <cmath>

@@ -9,6 +9,5 @@
 #include "platform/kernel/text.h"
 #include "platform/types.h"
 #include "platform/user/dialog.h"
-#include "platform/user/input.h"
 #include "platform/user/monitor.h"
 #include "platform/user/window.h"

@@ -8,6 +8,7 @@
 #include "platform/display/backend.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/present.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"

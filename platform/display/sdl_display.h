@@ -21,6 +21,9 @@ struct SdlDisplayOptions {
 // without a call, SDL chooses (SDL_VIDEODRIVER first).
 void ChooseSdlVideoDriver(const char* driver);
 
+// SDL draws through a Wayland compositor.
+bool SdlOnWayland();
+
 // Starts SDL's video; null, with SDL's reason in `error`, when no display
 // can be reached.
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,

@@ -1,5 +1,7 @@
 #include "platform/display/sdl_wayland.h"
 
+#include "platform/display/sdl_display.h"
+
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 

@@ -5,9 +5,6 @@
 
 #include <SDL.h>
 
-// SDL draws through a Wayland compositor.
-bool SdlOnWayland();
-
 // Remembers the connection that `window` draws through; once is enough.
 void WatchWaylandConnection(SDL_Window* window);
 

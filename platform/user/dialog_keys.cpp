@@ -4,7 +4,6 @@
 #include "platform/gdi/text.h"
 #include "platform/kernel/text.h"
 #include "platform/user/dialog_internal.h"
-#include "platform/user/input.h"
 
 #include <cstddef>
 

@@ -5,7 +5,6 @@
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/edit_internal.h"
-#include "platform/user/input.h"
 
 #include <algorithm>
 #include <cstring>

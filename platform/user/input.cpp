@@ -73,58 +73,6 @@ LPARAM PointParam(POINT at)
     return MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
 }
 
-LRESULT HitCode(HWND window, POINT at)
-{
-    return SendMessage(window, WM_NCHITTEST, 0, PointParam(at));
-}
-
-bool Covers(HWND window, POINT at)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return BoxOf(rect).Contains(at.x, at.y);
-}
-
-// The visible, enabled child of `parent` under the point that does not let
-// the mouse through; its hit code in `code`.
-HWND ChildAt(HWND parent, POINT at, LRESULT* code)
-{
-    for (HWND child : std::vector<HWND>(WindowOf(parent)->children)) {
-        Window* record = WindowOf(child);
-        if (record == nullptr || (record->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE
-            || !Covers(child, at))
-            continue;
-        *code = HitCode(child, at);
-        if (*code != HTTRANSPARENT && WindowOf(child) != nullptr)
-            return child;
-    }
-    return 0;
-}
-
-// The topmost window under the point, down to its deepest child.
-HWND WindowAt(POINT at, LRESULT* code)
-{
-    for (HWND topLevel : std::vector<HWND>(WindowManager.topLevel)) {
-        Window* record = WindowOf(topLevel);
-        if (record == nullptr || (record->style & WS_VISIBLE) == 0 || !Covers(topLevel, at))
-            continue;
-        *code = HitCode(topLevel, at);
-        if (*code == HTTRANSPARENT || WindowOf(topLevel) == nullptr)
-            continue;
-        HWND found = topLevel;
-        LRESULT childCode = 0;
-        while (*code == HTCLIENT && WindowOf(found) != nullptr) {
-            HWND child = ChildAt(found, at, &childCode);
-            if (child == 0)
-                break;
-            found = child;
-            *code = childCode;
-        }
-        return found;
-    }
-    return 0;
-}
-
 void ActivateOnClick(HWND window)
 {
     HWND topLevel = TopLevelOf(window);
@@ -155,50 +103,6 @@ UINT WithDoubleClick(HWND window, UINT message, POINT at, DWORD now, bool taken)
 bool IsPress(UINT message)
 {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
-}
-
-struct KeyOfChar {
-    WPARAM key = 0;
-    bool shifted = false;
-};
-
-// The key that types a character on the usual US layout; 0 for none.
-KeyOfChar KeyFor(char c)
-{
-    constexpr const char* plain = "`-=[]\\;',./";
-    constexpr const char* shifted = "~_+{}|:\"<>?";
-    constexpr const char* shiftedDigits = ")!@#$%^&*(";
-    constexpr std::array<WPARAM, 11> oemKeys{0xC0, 0xBD, 0xBB, 0xDB, 0xDD, 0xDC,
-                                             0xBA, 0xDE, 0xBC, 0xBE, 0xBF};
-    if (c >= 'a' && c <= 'z')
-        return KeyOfChar{static_cast<WPARAM>(c - 'a' + 'A'), false};
-    if (c >= 'A' && c <= 'Z')
-        return KeyOfChar{static_cast<WPARAM>(c), true};
-    if (c >= '0' && c <= '9')
-        return KeyOfChar{static_cast<WPARAM>(c), false};
-    switch (c) {
-    case ' ':
-        return KeyOfChar{VK_SPACE, false};
-    case '\r':
-    case '\n':
-        return KeyOfChar{VK_RETURN, false};
-    case '\t':
-        return KeyOfChar{VK_TAB, false};
-    case '\b':
-        return KeyOfChar{VK_BACK, false};
-    default:
-        break;
-    }
-    for (int i = 0; i < 11; ++i) {
-        if (c == plain[i])
-            return KeyOfChar{oemKeys[i], false};
-        if (c == shifted[i])
-            return KeyOfChar{oemKeys[i], true};
-    }
-    for (int i = 0; i < 10; ++i)
-        if (c == shiftedDigits[i])
-            return KeyOfChar{static_cast<WPARAM>('0' + i), true};
-    return KeyOfChar{};
 }
 
 void PressInto(BYTE& state)
@@ -396,45 +300,6 @@ std::int16_t GetKeyState(WPARAM virtualKey)
 std::int16_t GetAsyncKeyState(WPARAM virtualKey)
 {
     return static_cast<std::int16_t>(IsDown(virtualKey) ? 0x8000 : 0);
-}
-
-void PressKey(WPARAM virtualKey)
-{
-    InputKeyDown(virtualKey);
-    InputKeyUp(virtualKey);
-}
-
-void PressKeyWith(WPARAM modifier, WPARAM virtualKey)
-{
-    InputKeyDown(modifier);
-    PressKey(virtualKey);
-    InputKeyUp(modifier);
-}
-
-void TypeText(const char* text)
-{
-    for (; text != nullptr && *text != '\0'; ++text) {
-        KeyOfChar key = KeyFor(*text);
-        if (key.key == 0) {
-            InputChar(*text);
-            continue;
-        }
-        bool pressShift = key.shifted && !IsDown(VK_SHIFT);
-        if (pressShift)
-            InputKeyDown(VK_SHIFT);
-        InputKeyDown(key.key);
-        InputChar(*text == '\n' ? '\r' : *text);
-        InputKeyUp(key.key);
-        if (pressShift)
-            InputKeyUp(VK_SHIFT);
-    }
-}
-
-void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button)
-{
-    InputMouseMove(screenX, screenY);
-    InputMouseButton(button, true);
-    InputMouseButton(button, false);
 }
 
 void ResetInputState()

@@ -1,11 +1,10 @@
-// The input source: what the headless display, the real display and tests
-// feed in. Events become messages for the window under the cursor, the
-// capture window or the focus window, as the old system routed them.
+// The input source: what the display backends (headless, SDL, the web page)
+// feed in; scripted_input.h builds whole presses and clicks on it. Events
+// become messages for the window under the cursor, the capture window or the
+// focus window, as the old system routed them.
 #pragma once
 
 #include "platform/types.h"
-
-#include <functional>
 
 void InputKeyDown(WPARAM virtualKey);
 void InputKeyUp(WPARAM virtualKey);
@@ -27,18 +26,3 @@ void InputCloseRequest(HWND window);
 // SIGINT/SIGTERM: the program is asked to end. Every message loop ends,
 // the modal ones first, whatever window is up.
 void InputQuitRequest();
-
-std::int16_t GetKeyState(WPARAM virtualKey); // high bit set while down
-std::int16_t GetAsyncKeyState(WPARAM virtualKey);
-
-// Conveniences for tests and scripts, built on the calls above.
-void PressKey(WPARAM virtualKey);            // down then up
-void PressKeyWith(WPARAM modifier, WPARAM virtualKey);
-void TypeText(const char* text);             // key down, char, key up per character
-void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button = MouseButton::Left);
-
-// Runs `action` from the message loop (any loop, nested ones included) once
-// the clock reads `tick` or later, virtual or real, when no message is
-// waiting. Scripts drive modal dialogs from outside this way.
-void ScheduleAt(DWORD tick, std::function<void()> action);
-void ClearSchedule();

@@ -1,7 +1,7 @@
 // Actions that scripts and tests schedule on the clock; the message loop runs
 // them when nothing else is waiting.
 #include "platform/kernel/clock.h"
-#include "platform/user/input.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_internal.h"
 
 #include <algorithm>

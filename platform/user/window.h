@@ -1,5 +1,5 @@
 // Window classes, windows, the message queue, timers, painting, metrics,
-// cursor, capture, focus, activation and message-filter hooks.
+// cursor, capture, focus, activation, key state and message-filter hooks.
 #pragma once
 
 #include "platform/user/messages.h"
@@ -178,6 +178,12 @@ HWND SetFocus(HWND window);
 HWND GetFocus();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window);
+
+// Key state, with the mouse buttons as VK_LBUTTON, VK_RBUTTON, VK_MBUTTON:
+// the high bit set while down. GetKeyState gives it as of the input message
+// being handled, GetAsyncKeyState as fed in.
+std::int16_t GetKeyState(WPARAM virtualKey);
+std::int16_t GetAsyncKeyState(WPARAM virtualKey);
 
 // Message-filter hooks (WH_MSGFILTER only).
 HOOKPROC SetWindowsHook(std::int16_t type, HOOKPROC procedure);

@@ -1,5 +1,6 @@
 // What the files of user/ share beyond the API: the window records, the
-// tree, z-order and coordinate helpers, and what each area offers the others.
+// tree, z-order, hit testing and coordinate helpers, and what each area
+// offers the others.
 #pragma once
 
 #include "platform/gdi/surface.h"
@@ -120,6 +121,11 @@ bool InTopmostBand(const Window& window);
 void InsertTopLevel(HWND window);
 void RemoveTopLevel(HWND window);
 void RaiseTopLevel(HWND window);
+
+// Hit testing: the topmost visible window under the screen point, down to its
+// deepest visible, enabled child that does not let the mouse through
+// (WM_NCHITTEST), with that window's hit code in `code`; 0 for none.
+HWND WindowAt(POINT at, LRESULT* code);
 
 // Messages (message_queue.cpp).
 void PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

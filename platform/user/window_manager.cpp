@@ -8,7 +8,7 @@
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/help_window.h"
-#include "platform/user/input.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window_internal.h"
 

@@ -275,6 +275,62 @@ void RaiseTopLevel(HWND window)
         RaiseTopLevel(each);
 }
 
+namespace {
+
+LRESULT HitCode(HWND window, POINT at)
+{
+    return SendMessage(window, WM_NCHITTEST, 0,
+                       MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+}
+
+bool Covers(HWND window, POINT at)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return BoxOf(rect).Contains(at.x, at.y);
+}
+
+// The visible, enabled child of `parent` under the point that does not let
+// the mouse through; its hit code in `code`.
+HWND ChildAt(HWND parent, POINT at, LRESULT* code)
+{
+    for (HWND child : std::vector<HWND>(WindowOf(parent)->children)) {
+        Window* record = WindowOf(child);
+        if (record == nullptr || (record->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE
+            || !Covers(child, at))
+            continue;
+        *code = HitCode(child, at);
+        if (*code != HTTRANSPARENT && WindowOf(child) != nullptr)
+            return child;
+    }
+    return 0;
+}
+
+} // namespace
+
+HWND WindowAt(POINT at, LRESULT* code)
+{
+    for (HWND topLevel : std::vector<HWND>(WindowManager.topLevel)) {
+        Window* record = WindowOf(topLevel);
+        if (record == nullptr || (record->style & WS_VISIBLE) == 0 || !Covers(topLevel, at))
+            continue;
+        *code = HitCode(topLevel, at);
+        if (*code == HTTRANSPARENT || WindowOf(topLevel) == nullptr)
+            continue;
+        HWND found = topLevel;
+        LRESULT childCode = 0;
+        while (*code == HTCLIENT && WindowOf(found) != nullptr) {
+            HWND child = ChildAt(found, at, &childCode);
+            if (child == 0)
+                break;
+            found = child;
+            *code = childCode;
+        }
+        return found;
+    }
+    return 0;
+}
+
 FrameLayout FrameLayoutOf(HWND window)
 {
     Window* record = WindowOf(window);

@@ -4,6 +4,7 @@
 #include "host/saver_host.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/clock.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "tests/app/real_display_fixture.h"

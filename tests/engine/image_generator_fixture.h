@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/image_generator.h"
-#include "engine/saver_random.h"
 #include "platform/kernel/failures.h"
 #include "settings/settings_store.h"
+#include "shared/saver_random.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/api.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/failures.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/config_dialog.h"

@@ -13,6 +13,7 @@
 #include "platform/display/backend.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/failures.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"

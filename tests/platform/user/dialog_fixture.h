@@ -5,6 +5,7 @@
 #include "platform/api.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/failures.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 
 #include <gtest/gtest.h>

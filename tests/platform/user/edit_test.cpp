@@ -1,6 +1,7 @@
 #include "tests/platform/user/control_fixture.h"
 
 #include "platform/user/edit_internal.h"
+#include "platform/user/input.h"
 
 #include <string>
 

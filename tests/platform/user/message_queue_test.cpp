@@ -1,3 +1,4 @@
+#include "platform/user/scripted_input.h"
 #include "window_test_support.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+#include "platform/user/scripted_input.h"
 #include "tests/platform/user/control_fixture.h"
 
 namespace control_test {

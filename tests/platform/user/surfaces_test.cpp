@@ -1,4 +1,5 @@
 #include "platform/display/backend.h"
+#include "platform/user/input.h"
 #include "window_test_support.h"
 
 #include <map>

@@ -1,4 +1,5 @@
 #include "platform/kernel/module.h"
+#include "platform/user/scripted_input.h"
 #include "window_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/failures.h"
-#include "platform/user/input.h"
+#include "platform/user/scripted_input.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/saver_random.h"
+#include "shared/saver_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
-#include "engine/saver_random.h"
+#include "shared/saver_random.h"
 
 SaverRandomState SaverRandom{};
