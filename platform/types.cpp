@@ -9,12 +9,12 @@ namespace {
 
 constexpr std::size_t farPointerSlots = 1024;
 
-struct FarPointerTable {
+struct FarPointerTableRecord {
     std::array<const void*, farPointerSlots> targets{};
     std::size_t next = 0;
 };
 
-FarPointerTable farPointers;
+FarPointerTableRecord FarPointerTable;
 
 } // namespace
 
@@ -22,9 +22,9 @@ LPARAM FarPointer(const void* address)
 {
     if (address == nullptr)
         return 0;
-    std::size_t slot = farPointers.next;
-    farPointers.next = (farPointers.next + 1) % farPointerSlots;
-    farPointers.targets[slot] = address;
+    std::size_t slot = FarPointerTable.next;
+    FarPointerTable.next = (FarPointerTable.next + 1) % farPointerSlots;
+    FarPointerTable.targets[slot] = address;
     // Selector in the high word (never 0), offset 0 in the low word.
     return MAKELPARAM(0, static_cast<WORD>(slot + 1));
 }
@@ -34,5 +34,5 @@ void* FarPointerTarget(LPARAM token)
     WORD selector = HIWORD(static_cast<DWORD>(token));
     if (selector == 0 || selector > farPointerSlots)
         return nullptr;
-    return const_cast<void*>(farPointers.targets[selector - 1]);
+    return const_cast<void*>(FarPointerTable.targets[selector - 1]);
 }

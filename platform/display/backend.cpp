@@ -11,7 +11,7 @@ struct DisplayRecord {
     std::unique_ptr<DisplayBackend> backend;
 };
 
-DisplayRecord display;
+DisplayRecord Display;
 
 volatile std::sig_atomic_t closeRequestedBySignal = 0;
 
@@ -19,20 +19,20 @@ volatile std::sig_atomic_t closeRequestedBySignal = 0;
 
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend)
 {
-    display.backend = std::move(backend);
-    if (display.backend) {
-        POINT size = display.backend->ScreenSize();
+    Display.backend = std::move(backend);
+    if (Display.backend) {
+        POINT size = Display.backend->ScreenSize();
         SetScreenSize(size.x, size.y);
-        if (std::optional<POINT> cursor = display.backend->CursorPosition())
+        if (std::optional<POINT> cursor = Display.backend->CursorPosition())
             InputCursorPlaced(cursor->x, cursor->y);
     }
 }
 
 DisplayBackend& TheDisplayBackend()
 {
-    if (!display.backend)
-        display.backend = MakeHeadlessDisplay();
-    return *display.backend;
+    if (!Display.backend)
+        Display.backend = MakeHeadlessDisplay();
+    return *Display.backend;
 }
 
 void RequestCloseFromSignal()

@@ -4,12 +4,12 @@
 
 namespace {
 
-struct LoadedFfmpeg {
+struct FfmpegLoaderRecord {
     FfmpegLibrary calls{};
     bool loaded = false;
 };
 
-LoadedFfmpeg ffmpeg;
+FfmpegLoaderRecord FfmpegLoader;
 
 constexpr const char* avutilName = "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
 constexpr const char* avcodecName = "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
@@ -81,11 +81,11 @@ bool FindAll(FfmpegLibrary& f, std::string& error)
 
 const FfmpegLibrary* LoadFfmpeg(std::string& error)
 {
-    if (!ffmpeg.loaded) {
+    if (!FfmpegLoader.loaded) {
         error.clear();
-        ffmpeg.loaded = FindAll(ffmpeg.calls, error);
-        if (!ffmpeg.loaded)
+        FfmpegLoader.loaded = FindAll(FfmpegLoader.calls, error);
+        if (!FfmpegLoader.loaded)
             return nullptr;
     }
-    return &ffmpeg.calls;
+    return &FfmpegLoader.calls;
 }

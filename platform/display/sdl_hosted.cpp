@@ -13,7 +13,7 @@ struct HostedWindowRecord {
     XErrorHandler previousHandler = nullptr;
 };
 
-HostedWindowRecord Hosted;
+HostedWindowRecord HostedWindow;
 
 // The host may destroy its window at any moment; what is sent to it after
 // that fails with an error about it, which only means that it has gone.
@@ -23,11 +23,11 @@ HostedWindowRecord Hosted;
 // error goes where it went before.
 int HandleXError(Display* display, XErrorEvent* error)
 {
-    if (Hosted.window != 0 && (error->resourceid == Hosted.window || Hosted.gone)) {
-        Hosted.gone = true;
+    if (HostedWindow.window != 0 && (error->resourceid == HostedWindow.window || HostedWindow.gone)) {
+        HostedWindow.gone = true;
         return 0;
     }
-    return Hosted.previousHandler != nullptr ? Hosted.previousHandler(display, error) : 0;
+    return HostedWindow.previousHandler != nullptr ? HostedWindow.previousHandler(display, error) : 0;
 }
 
 std::string HexId(unsigned long window)
@@ -48,9 +48,9 @@ bool FindWindow(unsigned long& window, bool rootWindow, std::string& error)
     }
     if (rootWindow)
         window = DefaultRootWindow(display);
-    Hosted.window = window;
+    HostedWindow.window = window;
     XWindowAttributes attributes;
-    bool found = XGetWindowAttributes(display, window, &attributes) != 0 && !Hosted.gone;
+    bool found = XGetWindowAttributes(display, window, &attributes) != 0 && !HostedWindow.gone;
     XCloseDisplay(display);
     if (!found)
         error = "no window " + HexId(window) + " (" + std::to_string(window) + ") on the X display";
@@ -65,7 +65,7 @@ void CatchHostedWindowErrors()
     // so errors that are still on their way when the window goes end here too.
     XErrorHandler previous = XSetErrorHandler(HandleXError);
     if (previous != HandleXError)
-        Hosted.previousHandler = previous;
+        HostedWindow.previousHandler = previous;
 }
 
 SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& error)
@@ -75,8 +75,8 @@ SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& e
                 SDL_GetCurrentVideoDriver() + "\"";
         return nullptr;
     }
-    Hosted.window = 0;
-    Hosted.gone = false;
+    HostedWindow.window = 0;
+    HostedWindow.gone = false;
     if (!FindWindow(window, rootWindow, error))
         return nullptr;
     SDL_Window* view = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
@@ -105,13 +105,13 @@ bool HostedWindowGone(const SDL_Event& event)
 {
     if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& raw = event.syswm.msg->msg.x11.event;
-        if (raw.type == DestroyNotify && raw.xdestroywindow.window == Hosted.window)
-            Hosted.gone = true;
+        if (raw.type == DestroyNotify && raw.xdestroywindow.window == HostedWindow.window)
+            HostedWindow.gone = true;
     }
-    return Hosted.gone;
+    return HostedWindow.gone;
 }
 
 bool HostedWindowGone()
 {
-    return Hosted.gone;
+    return HostedWindow.gone;
 }

@@ -36,7 +36,7 @@ struct WaylandRecord {
     std::vector<PixelOverView> pixels;
 };
 
-WaylandRecord wayland;
+WaylandRecord Wayland;
 
 const char* CompositorName()
 {
@@ -48,13 +48,13 @@ void BindGlobal(void*, wl_registry* registry, std::uint32_t name, const char* in
                 std::uint32_t)
 {
     if (std::strcmp(interface, wl_compositor_interface.name) == 0)
-        wayland.compositor = static_cast<wl_compositor*>(
+        Wayland.compositor = static_cast<wl_compositor*>(
             wl_registry_bind(registry, name, &wl_compositor_interface, 1));
     else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0)
-        wayland.subcompositor = static_cast<wl_subcompositor*>(
+        Wayland.subcompositor = static_cast<wl_subcompositor*>(
             wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     else if (std::strcmp(interface, wl_shm_interface.name) == 0)
-        wayland.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        Wayland.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
 }
 
 void ForgetGlobal(void*, wl_registry*, std::uint32_t) {}
@@ -69,7 +69,7 @@ wl_buffer* MakeClearPixel()
         return nullptr;
     wl_buffer* buffer = nullptr;
     if (ftruncate(file, 4) == 0) {
-        wl_shm_pool* pool = wl_shm_create_pool(wayland.shm, file, 4);
+        wl_shm_pool* pool = wl_shm_create_pool(Wayland.shm, file, 4);
         buffer = wl_shm_pool_create_buffer(pool, 0, 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
         wl_shm_pool_destroy(pool);
     }
@@ -81,40 +81,40 @@ void ReleaseGlobals();
 
 bool BindGlobals(wl_display* connection)
 {
-    if (wayland.clearPixel != nullptr)
+    if (Wayland.clearPixel != nullptr)
         return true;
-    wayland.queue = wl_display_create_queue(connection);
+    Wayland.queue = wl_display_create_queue(connection);
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), wayland.queue);
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), Wayland.queue);
     wl_registry* registry = wl_display_get_registry(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
     wl_registry_add_listener(registry, &registryListener, nullptr);
-    wl_display_roundtrip_queue(connection, wayland.queue);
+    wl_display_roundtrip_queue(connection, Wayland.queue);
     wl_registry_destroy(registry);
-    if (wayland.compositor != nullptr && wayland.subcompositor != nullptr && wayland.shm != nullptr)
-        wayland.clearPixel = MakeClearPixel();
-    if (wayland.clearPixel == nullptr)
+    if (Wayland.compositor != nullptr && Wayland.subcompositor != nullptr && Wayland.shm != nullptr)
+        Wayland.clearPixel = MakeClearPixel();
+    if (Wayland.clearPixel == nullptr)
         ReleaseGlobals();
-    return wayland.clearPixel != nullptr;
+    return Wayland.clearPixel != nullptr;
 }
 
 void ReleaseGlobals()
 {
-    if (wayland.clearPixel != nullptr)
-        wl_buffer_destroy(wayland.clearPixel);
-    if (wayland.shm != nullptr)
-        wl_shm_destroy(wayland.shm);
-    if (wayland.subcompositor != nullptr)
-        wl_subcompositor_destroy(wayland.subcompositor);
-    if (wayland.compositor != nullptr)
-        wl_compositor_destroy(wayland.compositor);
-    if (wayland.queue != nullptr)
-        wl_event_queue_destroy(wayland.queue);
-    wayland.clearPixel = nullptr;
-    wayland.shm = nullptr;
-    wayland.subcompositor = nullptr;
-    wayland.compositor = nullptr;
-    wayland.queue = nullptr;
+    if (Wayland.clearPixel != nullptr)
+        wl_buffer_destroy(Wayland.clearPixel);
+    if (Wayland.shm != nullptr)
+        wl_shm_destroy(Wayland.shm);
+    if (Wayland.subcompositor != nullptr)
+        wl_subcompositor_destroy(Wayland.subcompositor);
+    if (Wayland.compositor != nullptr)
+        wl_compositor_destroy(Wayland.compositor);
+    if (Wayland.queue != nullptr)
+        wl_event_queue_destroy(Wayland.queue);
+    Wayland.clearPixel = nullptr;
+    Wayland.shm = nullptr;
+    Wayland.subcompositor = nullptr;
+    Wayland.compositor = nullptr;
+    Wayland.queue = nullptr;
 }
 
 } // namespace
@@ -127,17 +127,17 @@ bool SdlOnWayland()
 
 void WatchWaylandConnection(SDL_Window* window)
 {
-    if (wayland.connection != nullptr || window == nullptr || !SdlOnWayland())
+    if (Wayland.connection != nullptr || window == nullptr || !SdlOnWayland())
         return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND)
-        wayland.connection = info.info.wl.display;
+        Wayland.connection = info.info.wl.display;
 }
 
 void EndIfCompositorGone()
 {
-    if (wayland.connection == nullptr || wl_display_get_error(wayland.connection) == 0)
+    if (Wayland.connection == nullptr || wl_display_get_error(Wayland.connection) == 0)
         return;
     std::fprintf(stderr, "nimbrel: lost the connection to the Wayland compositor %s\n",
                  CompositorName());
@@ -153,28 +153,28 @@ void BlockDirectScanOut(SDL_Window* window)
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
         !BindGlobals(info.info.wl.display))
         return;
-    wl_surface* surface = wl_compositor_create_surface(wayland.compositor);
+    wl_surface* surface = wl_compositor_create_surface(Wayland.compositor);
     wl_subsurface* subsurface =
-        wl_subcompositor_get_subsurface(wayland.subcompositor, surface, info.info.wl.surface);
+        wl_subcompositor_get_subsurface(Wayland.subcompositor, surface, info.info.wl.surface);
     // Pointer events stay with the view under it.
-    wl_region* nowhere = wl_compositor_create_region(wayland.compositor);
+    wl_region* nowhere = wl_compositor_create_region(Wayland.compositor);
     wl_surface_set_input_region(surface, nowhere);
     wl_region_destroy(nowhere);
-    wl_surface_attach(surface, wayland.clearPixel, 0, 0);
+    wl_surface_attach(surface, Wayland.clearPixel, 0, 0);
     wl_surface_damage(surface, 0, 0, 1, 1);
     wl_surface_commit(surface); // shown with the view's next frame
-    wayland.pixels.push_back(PixelOverView{window, surface, subsurface});
+    Wayland.pixels.push_back(PixelOverView{window, surface, subsurface});
 }
 
 void UnblockDirectScanOut(SDL_Window* window)
 {
-    for (auto pixel = wayland.pixels.begin(); pixel != wayland.pixels.end(); ++pixel) {
+    for (auto pixel = Wayland.pixels.begin(); pixel != Wayland.pixels.end(); ++pixel) {
         if (pixel->window != window)
             continue;
         wl_subsurface_destroy(pixel->subsurface);
         wl_surface_destroy(pixel->surface);
-        wayland.pixels.erase(pixel);
-        if (wayland.pixels.empty())
+        Wayland.pixels.erase(pixel);
+        if (Wayland.pixels.empty())
             ReleaseGlobals();
         return;
     }

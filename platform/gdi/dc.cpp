@@ -16,23 +16,23 @@ struct DeviceSlot {
 };
 
 // Handle h names slots[h - 1]; freed slots are reused.
-struct DeviceTable {
+struct DeviceTableRecord {
     std::vector<DeviceSlot> slots;
 };
 
-DeviceTable deviceTable;
+DeviceTableRecord DeviceTable;
 
 // The handle of a free slot, 0 when all 65535 handles are in use.
 HDC FreeDeviceHandle()
 {
-    auto free = std::find_if(deviceTable.slots.begin(), deviceTable.slots.end(),
+    auto free = std::find_if(DeviceTable.slots.begin(), DeviceTable.slots.end(),
                              [](const DeviceSlot& slot) { return !slot.live; });
-    if (free != deviceTable.slots.end())
-        return static_cast<HDC>(free - deviceTable.slots.begin() + 1);
-    if (deviceTable.slots.size() >= 0xFFFF)
+    if (free != DeviceTable.slots.end())
+        return static_cast<HDC>(free - DeviceTable.slots.begin() + 1);
+    if (DeviceTable.slots.size() >= 0xFFFF)
         return 0;
-    deviceTable.slots.emplace_back();
-    return static_cast<HDC>(deviceTable.slots.size());
+    DeviceTable.slots.emplace_back();
+    return static_cast<HDC>(DeviceTable.slots.size());
 }
 
 std::int16_t RasterCaps()
@@ -53,9 +53,9 @@ Area Intersect(const Area& a, const Area& b)
 
 DeviceContext* DeviceOf(HDC dc)
 {
-    if (dc == 0 || dc > deviceTable.slots.size())
+    if (dc == 0 || dc > DeviceTable.slots.size())
         return nullptr;
-    DeviceSlot& slot = deviceTable.slots[dc - 1];
+    DeviceSlot& slot = DeviceTable.slots[dc - 1];
     return slot.live ? &slot.device : nullptr;
 }
 
@@ -70,7 +70,7 @@ Area DrawableArea(const DeviceContext& device)
 
 bool SelectedIntoAnyDevice(HPALETTE palette)
 {
-    return std::any_of(deviceTable.slots.begin(), deviceTable.slots.end(),
+    return std::any_of(DeviceTable.slots.begin(), DeviceTable.slots.end(),
                        [palette](const DeviceSlot& slot) {
                            return slot.live && slot.device.palette == palette;
                        });
@@ -81,7 +81,7 @@ HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip)
     HDC dc = FreeDeviceHandle();
     if (dc == 0)
         return 0;
-    deviceTable.slots[dc - 1] = DeviceSlot{
+    DeviceTable.slots[dc - 1] = DeviceSlot{
         true, DeviceContext{target, origin, clip, StockHandle(DEFAULT_PALETTE),
                             StockHandle(WHITE_BRUSH)}};
     return dc;
@@ -90,7 +90,7 @@ HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip)
 void DestroyDeviceContext(HDC dc)
 {
     if (DeviceOf(dc) != nullptr)
-        deviceTable.slots[dc - 1] = DeviceSlot{};
+        DeviceTable.slots[dc - 1] = DeviceSlot{};
 }
 
 void MoveDeviceContext(HDC dc, POINT origin, RECT clip)

@@ -18,7 +18,7 @@ constexpr int fallbackWidth = 6;
 constexpr int fallbackAscent = 10;
 constexpr int fallbackDescent = 3;
 
-struct FontState {
+struct SystemFontRecord {
     bool opened = false;    // the font was looked for (found or not)
     bool useFile = false;   // take `file` instead of asking fontconfig
     std::string file;
@@ -29,7 +29,7 @@ struct FontState {
     std::array<bool, 256> rendered{};
 };
 
-FontState fontState;
+SystemFontRecord SystemFont;
 
 // What the characters 0x80..0x9F of the ANSI code page are in Unicode; the
 // rest of the code page is Latin-1. Holes map to the replacement mark.
@@ -69,7 +69,7 @@ bool SelectNearestFixedSize(FT_Face face)
 bool OpenFace(const char* path)
 {
     FT_Face face = nullptr;
-    if (FT_New_Face(fontState.library, path, 0, &face) != 0) {
+    if (FT_New_Face(SystemFont.library, path, 0, &face) != 0) {
         return false;
     }
     if (FT_Set_Char_Size(face, 0, pointSize * 64, dotsPerInch, dotsPerInch) != 0
@@ -77,7 +77,7 @@ bool OpenFace(const char* path)
         FT_Done_Face(face);
         return false;
     }
-    fontState.face = face;
+    SystemFont.face = face;
     return true;
 }
 
@@ -122,26 +122,26 @@ bool OpenFontconfigFace()
 
 void MeasureFace()
 {
-    const FT_Size_Metrics& size = fontState.face->size->metrics;
-    fontState.metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
-    fontState.metrics.descent = static_cast<int>((-size.descender + 63) >> 6);
+    const FT_Size_Metrics& size = SystemFont.face->size->metrics;
+    SystemFont.metrics.ascent = static_cast<int>((size.ascender + 63) >> 6);
+    SystemFont.metrics.descent = static_cast<int>((-size.descender + 63) >> 6);
 }
 
 void OpenFont()
 {
-    fontState.opened = true;
-    fontState.metrics = FontMetrics{};
+    SystemFont.opened = true;
+    SystemFont.metrics = FontMetrics{};
     bool opened = false;
-    if (FT_Init_FreeType(&fontState.library) == 0) {
-        opened = fontState.useFile ? OpenFace(fontState.file.c_str()) : OpenFontconfigFace();
+    if (FT_Init_FreeType(&SystemFont.library) == 0) {
+        opened = SystemFont.useFile ? OpenFace(SystemFont.file.c_str()) : OpenFontconfigFace();
     }
     if (opened) {
-        fontState.metrics.hasFont = true;
+        SystemFont.metrics.hasFont = true;
         MeasureFace();
     } else {
-        fontState.metrics.ascent = fallbackAscent;
-        fontState.metrics.descent = fallbackDescent;
-        if (!fontState.useFile) {
+        SystemFont.metrics.ascent = fallbackAscent;
+        SystemFont.metrics.descent = fallbackDescent;
+        if (!SystemFont.useFile) {
             std::fputs("nimbrel: fontconfig offers no font that opens; dialogs show no text\n",
                        stderr);
         }
@@ -152,12 +152,12 @@ void OpenFont()
         total += FontGlyph(static_cast<unsigned char>(letter)).advance;
         total += FontGlyph(static_cast<unsigned char>(letter - 'A' + 'a')).advance;
     }
-    fontState.metrics.averageWidth = (total / 26 + 1) / 2;
+    SystemFont.metrics.averageWidth = (total / 26 + 1) / 2;
 }
 
 void EnsureFont()
 {
-    if (!fontState.opened) {
+    if (!SystemFont.opened) {
         OpenFont();
     }
 }
@@ -180,16 +180,16 @@ void CopyMonochromeBitmap(const FT_Bitmap& bitmap, Glyph& glyph)
 Glyph RenderGlyph(unsigned char character)
 {
     Glyph glyph;
-    if (fontState.face == nullptr) {
+    if (SystemFont.face == nullptr) {
         glyph.advance = fallbackWidth;
         return glyph;
     }
     // Hinted outlines rendered to one bit a pixel: crisp at this small size.
-    FT_UInt index = FT_Get_Char_Index(fontState.face, UnicodeOf(character));
-    if (FT_Load_Glyph(fontState.face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
+    FT_UInt index = FT_Get_Char_Index(SystemFont.face, UnicodeOf(character));
+    if (FT_Load_Glyph(SystemFont.face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
         return glyph;
     }
-    FT_GlyphSlot slot = fontState.face->glyph;
+    FT_GlyphSlot slot = SystemFont.face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
@@ -202,30 +202,30 @@ Glyph RenderGlyph(unsigned char character)
 const FontMetrics& CurrentFontMetrics()
 {
     EnsureFont();
-    return fontState.metrics;
+    return SystemFont.metrics;
 }
 
 const Glyph& FontGlyph(unsigned char character)
 {
     EnsureFont();
-    if (!fontState.rendered[character]) {
-        fontState.glyphs[character] = RenderGlyph(character);
-        fontState.rendered[character] = true;
+    if (!SystemFont.rendered[character]) {
+        SystemFont.glyphs[character] = RenderGlyph(character);
+        SystemFont.rendered[character] = true;
     }
-    return fontState.glyphs[character];
+    return SystemFont.glyphs[character];
 }
 
 void ReopenFont(const char* path)
 {
-    if (fontState.face != nullptr) {
-        FT_Done_Face(fontState.face);
+    if (SystemFont.face != nullptr) {
+        FT_Done_Face(SystemFont.face);
     }
-    if (fontState.library != nullptr) {
-        FT_Done_FreeType(fontState.library);
+    if (SystemFont.library != nullptr) {
+        FT_Done_FreeType(SystemFont.library);
     }
-    fontState = FontState{};
-    fontState.useFile = path != nullptr;
-    fontState.file = path != nullptr ? path : "";
+    SystemFont = SystemFontRecord{};
+    SystemFont.useFile = path != nullptr;
+    SystemFont.file = path != nullptr ? path : "";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -15,7 +15,7 @@
 
 namespace {
 
-struct PaletteTable {
+struct PaletteTableRecord {
     LogicalPalette defaultPalette;
     std::vector<std::optional<LogicalPalette>> created; // handle firstCreatedObject + i
 };
@@ -34,22 +34,22 @@ LogicalPalette MakeDefaultPalette()
     return palette;
 }
 
-PaletteTable paletteTable{MakeDefaultPalette(), {}};
+PaletteTableRecord PaletteTable{MakeDefaultPalette(), {}};
 
 LogicalPalette* CreatedPalette(HGDIOBJ object)
 {
     if (object < firstCreatedObject)
         return nullptr;
     std::size_t index = object - firstCreatedObject;
-    if (index >= paletteTable.created.size() || !paletteTable.created[index])
+    if (index >= PaletteTable.created.size() || !PaletteTable.created[index])
         return nullptr;
-    return &*paletteTable.created[index];
+    return &*PaletteTable.created[index];
 }
 
 // The handle of a free slot, 0 when every handle is in use.
 HPALETTE FreePaletteHandle()
 {
-    auto& created = paletteTable.created;
+    auto& created = PaletteTable.created;
     auto free = std::find_if(created.begin(), created.end(),
                              [](const std::optional<LogicalPalette>& p) { return !p; });
     std::size_t index = static_cast<std::size_t>(free - created.begin());
@@ -121,7 +121,7 @@ void ReleaseEntries(LogicalPalette& palette)
 const LogicalPalette* PaletteOf(HPALETTE palette)
 {
     if (palette == StockHandle(DEFAULT_PALETTE))
-        return &paletteTable.defaultPalette;
+        return &PaletteTable.defaultPalette;
     return CreatedPalette(palette);
 }
 
@@ -136,7 +136,7 @@ BOOL DeletePalette(HPALETTE palette)
     if (logical == nullptr || SelectedIntoAnyDevice(palette))
         return FALSE;
     ReleaseEntries(*logical);
-    paletteTable.created[palette - firstCreatedObject].reset();
+    PaletteTable.created[palette - firstCreatedObject].reset();
     return TRUE;
 }
 
@@ -163,7 +163,7 @@ BYTE ShownSystemEntry(const LogicalPalette& palette, WORD index)
 
 void ForgetRealizations()
 {
-    for (std::optional<LogicalPalette>& palette : paletteTable.created) {
+    for (std::optional<LogicalPalette>& palette : PaletteTable.created) {
         if (!palette)
             continue;
         palette->realized = false;
@@ -184,7 +184,7 @@ HPALETTE CreatePalette(const LOGPALETTE* palette)
     logical.entries.assign(first, first + palette->palNumEntries);
     logical.systemEntry.assign(palette->palNumEntries, 0);
     logical.holdsEntry.assign(palette->palNumEntries, false);
-    paletteTable.created[handle - firstCreatedObject] = std::move(logical);
+    PaletteTable.created[handle - firstCreatedObject] = std::move(logical);
     return handle;
 }
 

@@ -5,12 +5,12 @@
 
 namespace {
 
-struct ClockState {
+struct ClockRecord {
     bool isVirtual = false;
     DWORD virtualTick = 0;
 };
 
-ClockState clockState;
+ClockRecord Clock;
 
 DWORD RealTick()
 {
@@ -23,37 +23,37 @@ DWORD RealTick()
 
 DWORD GetTickCount()
 {
-    return clockState.isVirtual ? clockState.virtualTick : RealTick();
+    return Clock.isVirtual ? Clock.virtualTick : RealTick();
 }
 
 void UseRealClock()
 {
-    clockState.isVirtual = false;
+    Clock.isVirtual = false;
 }
 
 void UseVirtualClock(DWORD startTick)
 {
-    clockState.isVirtual = true;
-    clockState.virtualTick = startTick;
+    Clock.isVirtual = true;
+    Clock.virtualTick = startTick;
 }
 
 bool ClockIsVirtual()
 {
-    return clockState.isVirtual;
+    return Clock.isVirtual;
 }
 
 void AdvanceVirtualClock(DWORD ms)
 {
-    clockState.virtualTick += ms;
+    Clock.virtualTick += ms;
 }
 
 void WaitForTick(DWORD tick)
 {
     // Ticks wrap at 2^32: "not yet" is a positive signed distance.
     auto remaining = [tick] { return static_cast<std::int32_t>(tick - GetTickCount()); };
-    if (clockState.isVirtual) {
+    if (Clock.isVirtual) {
         if (remaining() > 0)
-            clockState.virtualTick = tick;
+            Clock.virtualTick = tick;
         return;
     }
     while (remaining() > 0)

@@ -14,31 +14,31 @@ struct GlobalBlock {
 };
 
 // Handle h names blocks[h - 1]; freed slots are reused.
-struct MemoryState {
+struct GlobalMemoryRecord {
     std::vector<GlobalBlock> globals;
     std::uint32_t liveBlocks = 0;
     std::uint64_t allocations = 0;
 };
 
-MemoryState memoryState;
+GlobalMemoryRecord GlobalMemory;
 
 GlobalBlock* BlockOf(HGLOBAL handle)
 {
-    if (handle == 0 || handle > memoryState.globals.size())
+    if (handle == 0 || handle > GlobalMemory.globals.size())
         return nullptr;
-    GlobalBlock& block = memoryState.globals[handle - 1];
+    GlobalBlock& block = GlobalMemory.globals[handle - 1];
     return block.memory ? &block : nullptr;
 }
 
 HGLOBAL FreeGlobalSlot()
 {
-    for (std::size_t i = 0; i < memoryState.globals.size(); ++i)
-        if (memoryState.globals[i].memory == nullptr)
+    for (std::size_t i = 0; i < GlobalMemory.globals.size(); ++i)
+        if (GlobalMemory.globals[i].memory == nullptr)
             return static_cast<HGLOBAL>(i + 1);
-    if (memoryState.globals.size() >= 0xFFFF)
+    if (GlobalMemory.globals.size() >= 0xFFFF)
         return 0;
-    memoryState.globals.emplace_back();
-    return static_cast<HGLOBAL>(memoryState.globals.size());
+    GlobalMemory.globals.emplace_back();
+    return static_cast<HGLOBAL>(GlobalMemory.globals.size());
 }
 
 void* AllocateBytes(std::size_t bytes, bool zeroed)
@@ -60,9 +60,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes)
     void* memory = AllocateBytes(bytes, (flags & GMEM_ZEROINIT) != 0);
     if (memory == nullptr)
         return 0;
-    memoryState.globals[handle - 1] = GlobalBlock{memory, bytes, 0};
-    ++memoryState.liveBlocks;
-    ++memoryState.allocations;
+    GlobalMemory.globals[handle - 1] = GlobalBlock{memory, bytes, 0};
+    ++GlobalMemory.liveBlocks;
+    ++GlobalMemory.allocations;
     return handle;
 }
 
@@ -91,7 +91,7 @@ HGLOBAL GlobalFree(HGLOBAL handle)
         return handle;
     std::free(block->memory);
     *block = GlobalBlock{};
-    --memoryState.liveBlocks;
+    --GlobalMemory.liveBlocks;
     return 0;
 }
 
@@ -107,8 +107,8 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes)
         return nullptr;
     void* memory = AllocateBytes(bytes, (flags & LMEM_ZEROINIT) != 0);
     if (memory != nullptr) {
-        ++memoryState.liveBlocks;
-        ++memoryState.allocations;
+        ++GlobalMemory.liveBlocks;
+        ++GlobalMemory.allocations;
     }
     return memory;
 }
@@ -117,17 +117,17 @@ HLOCAL LocalFree(HLOCAL block)
 {
     if (block != nullptr) {
         std::free(block);
-        --memoryState.liveBlocks;
+        --GlobalMemory.liveBlocks;
     }
     return nullptr;
 }
 
 std::uint32_t LiveMemoryBlocks()
 {
-    return memoryState.liveBlocks;
+    return GlobalMemory.liveBlocks;
 }
 
 std::uint64_t MemoryAllocationCount()
 {
-    return memoryState.allocations;
+    return GlobalMemory.allocations;
 }

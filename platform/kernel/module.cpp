@@ -11,12 +11,12 @@
 namespace {
 
 // Instance h names modules[h - 1].
-struct ModuleState {
+struct ModuleTableRecord {
     std::vector<const ModuleResources*> modules;
     std::int32_t liveProcInstances = 0;
 };
 
-ModuleState moduleState;
+ModuleTableRecord ModuleTable;
 
 // A resource named by text "#2003" is resource 2003.
 std::optional<WORD> ResourceNumber(const char* name)
@@ -46,7 +46,7 @@ const char* StringOf(const ModuleResources& module, UINT id)
 
 HINSTANCE RegisterModule(const ModuleResources& resources)
 {
-    auto& modules = moduleState.modules;
+    auto& modules = ModuleTable.modules;
     for (std::size_t i = 0; i < modules.size(); ++i)
         if (modules[i] == &resources)
             return static_cast<HINSTANCE>(i + 1);
@@ -56,9 +56,9 @@ HINSTANCE RegisterModule(const ModuleResources& resources)
 
 const ModuleResources* ModuleOf(HINSTANCE instance)
 {
-    if (instance == 0 || instance > moduleState.modules.size())
+    if (instance == 0 || instance > ModuleTable.modules.size())
         return nullptr;
-    return moduleState.modules[instance - 1];
+    return ModuleTable.modules[instance - 1];
 }
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, const char* name)
@@ -79,7 +79,7 @@ const HelpTopic* FindHelpTopic(const char* file, DWORD context)
 {
     if (!file)
         return nullptr;
-    for (const ModuleResources* module : moduleState.modules)
+    for (const ModuleResources* module : ModuleTable.modules)
         for (std::uint16_t h = 0; h < module->helpCount; ++h) {
             const HelpResource& help = module->help[h];
             if (lstrcmpi(help.file, file) != 0)
@@ -112,19 +112,19 @@ FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE)
 {
     if (!procedure || ShouldFail(Failure::MakeProcInstance))
         return nullptr;
-    ++moduleState.liveProcInstances;
+    ++ModuleTable.liveProcInstances;
     return procedure;
 }
 
 void FreeProcInstance(FARPROC procedure)
 {
-    if (procedure && moduleState.liveProcInstances > 0)
-        --moduleState.liveProcInstances;
+    if (procedure && ModuleTable.liveProcInstances > 0)
+        --ModuleTable.liveProcInstances;
 }
 
 std::int32_t LiveProcInstances()
 {
-    return moduleState.liveProcInstances;
+    return ModuleTable.liveProcInstances;
 }
 
 // Modules here export nothing to lookups by name.

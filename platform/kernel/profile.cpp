@@ -14,8 +14,12 @@
 
 namespace {
 
-// The failure of the last profile call; cleared by a call that succeeds.
-ProfileFailure lastFailure;
+struct ProfileRecord {
+    // The failure of the last profile call; cleared by a call that succeeds.
+    ProfileFailure lastFailure;
+};
+
+ProfileRecord Profile;
 
 const char* NonEmptyEnvironment(const char* name)
 {
@@ -40,25 +44,25 @@ bool IsBareFileName(const char* file)
 bool PathOf(const char* file, std::string& path)
 {
     if (!IsBareFileName(file))
-        return FailWith(lastFailure, EINVAL, file ? file : "", "Not a bare file name");
+        return FailWith(Profile.lastFailure, EINVAL, file ? file : "", "Not a bare file name");
     path = ProfilePath(file);
     if (path.empty())
-        return FailWith(lastFailure, ENOENT, "",
+        return FailWith(Profile.lastFailure, ENOENT, "",
                         "No folder for settings: NIMBREL_HOME, XDG_CONFIG_HOME and HOME are unset");
     return true;
 }
 
 ProfileRead ReadProfile(const char* file, std::string& text)
 {
-    lastFailure = {};
+    Profile.lastFailure = {};
     std::string path;
     if (!PathOf(file, path)) {
-        if (lastFailure.error != ENOENT)
+        if (Profile.lastFailure.error != ENOENT)
             return ProfileRead::Failed;
-        lastFailure = {}; // no folder for the file: no file
+        Profile.lastFailure = {}; // no folder for the file: no file
         return ProfileRead::Missing;
     }
-    return ReadProfileFile(path, text, lastFailure);
+    return ReadProfileFile(path, text, Profile.lastFailure);
 }
 
 std::optional<std::string> ReadProfileValue(const char* section, const char* key,
@@ -91,27 +95,27 @@ bool RewriteProfile(const std::string& path, const char* section, const ProfileE
                     std::int16_t count)
 {
     std::string text;
-    if (ReadProfileFile(path, text, lastFailure) == ProfileRead::Failed)
+    if (ReadProfileFile(path, text, Profile.lastFailure) == ProfileRead::Failed)
         return false; // never replace a file we could not read
     std::string updated = EditedText(text, section, entries, count);
-    return updated == text || ReplaceProfileFile(path, updated, lastFailure);
+    return updated == text || ReplaceProfileFile(path, updated, Profile.lastFailure);
 }
 
 bool WriteEntries(const char* section, const ProfileEntry* entries, std::int16_t count,
                   const char* file)
 {
-    lastFailure = {};
+    Profile.lastFailure = {};
     std::string path;
     if (!PathOf(file, path))
         return false;
     if (!EntriesAreWritable(section, entries, count))
-        return FailWith(lastFailure, EINVAL, path,
+        return FailWith(Profile.lastFailure, EINVAL, path,
                         "The text cannot be kept in a settings file (a line break, or blanks "
                         "at its start or end)");
     std::string directory = WindowsDirectory();
-    if (!MakeProfileDirectory(directory, lastFailure))
+    if (!MakeProfileDirectory(directory, Profile.lastFailure))
         return false;
-    int lock = LockProfile(directory, file, lastFailure);
+    int lock = LockProfile(directory, file, Profile.lastFailure);
     if (lock < 0)
         return false;
     bool written = RewriteProfile(path, section, entries, count);
@@ -181,5 +185,5 @@ BOOL CheckPrivateProfile(const char* file)
 
 const ProfileFailure& LastProfileFailure()
 {
-    return lastFailure;
+    return Profile.lastFailure;
 }

@@ -121,11 +121,11 @@ struct ButtonClassRecord {
     std::unordered_map<HWND, ButtonState> states;
 };
 
-ButtonClassRecord Buttons;
+ButtonClassRecord ButtonClass;
 
 ButtonState& StateOf(HWND button)
 {
-    return Buttons.states[button];
+    return ButtonClass.states[button];
 }
 
 DWORD StyleOf(HWND button)
@@ -317,10 +317,10 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_CREATE:
-        Buttons.states[window] = ButtonState{};
+        ButtonClass.states[window] = ButtonState{};
         return 0;
     case WM_NCDESTROY:
-        Buttons.states.erase(window);
+        ButtonClass.states.erase(window);
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return ButtonStyleOf(window).dialogCode;
@@ -382,4 +382,9 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+void ResetButtonClass()
+{
+    ButtonClass = ButtonClassRecord{};
 }

@@ -11,3 +11,9 @@ LRESULT ScrollBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // Registers every class of the table that is not registered yet.
 void RegisterStandardClasses();
+
+// The records of each class's controls, emptied without messages.
+void ResetButtonClass();
+void ResetStaticClass();
+void ResetEditClass();
+void ResetScrollBarClass();

@@ -26,6 +26,7 @@ constexpr DWORD SS_LEFT = 0x00;
 constexpr DWORD SS_CENTER = 0x01;
 constexpr DWORD SS_RIGHT = 0x02;
 constexpr DWORD SS_ICON = 0x03;
+constexpr DWORD SS_NOPREFIX = 0x80; // an ampersand is shown, not a mnemonic
 constexpr UINT STM_SETICON = WM_USER + 0;
 constexpr UINT STM_GETICON = WM_USER + 1;
 

@@ -13,12 +13,12 @@ constexpr WORD lastStockIcon = 32516;  // IDI_ASTERISK
 constexpr WORD arrowCursor = 32512;    // IDC_ARROW
 constexpr WORD ibeamCursor = 32513;    // IDC_IBEAM
 
-struct CursorRecord {
+struct CursorStateRecord {
     POINT position{};
     HCURSOR shape = 0;
 };
 
-CursorRecord cursor;
+CursorStateRecord CursorState;
 
 POINT ClippedToScreen(int x, int y)
 {
@@ -32,25 +32,25 @@ BOOL GetCursorPos(POINT* point)
 {
     if (point == nullptr)
         return FALSE;
-    *point = cursor.position;
+    *point = CursorState.position;
     return TRUE;
 }
 
 void SetCursorPos(std::int16_t x, std::int16_t y)
 {
-    cursor.position = ClippedToScreen(x, y);
-    TheDisplayBackend().WarpCursor(cursor.position);
+    CursorState.position = ClippedToScreen(x, y);
+    TheDisplayBackend().WarpCursor(CursorState.position);
 }
 
 void MoveCursorTo(int x, int y)
 {
-    cursor.position = ClippedToScreen(x, y);
+    CursorState.position = ClippedToScreen(x, y);
 }
 
 HCURSOR SetCursor(HCURSOR shape)
 {
-    HCURSOR previous = cursor.shape;
-    cursor.shape = shape;
+    HCURSOR previous = CursorState.shape;
+    CursorState.shape = shape;
     if (shape != previous)
         TheDisplayBackend().SetCursorShape(shape);
     return previous;
@@ -92,5 +92,5 @@ HWND GetCapture()
 
 void ResetCursorState()
 {
-    cursor = CursorRecord{};
+    CursorState = CursorStateRecord{};
 }

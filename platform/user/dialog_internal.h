@@ -14,6 +14,14 @@ inline constexpr const char* dialogClassName = "NimbrelDialog";
 // DM_GETDEFID puts this in the high word when the dialog has a default id.
 constexpr WORD DC_HASDEFID = 0x534B;
 
+// What EndDialog tells the modal loop of a dialog box. The loop owns it, so
+// it outlives the dialog's record, which goes when the window is destroyed.
+struct DialogOutcome {
+    bool ended = false;
+    std::int16_t result = 0;
+};
+
+// One per dialog window, from its creation to its WM_NCDESTROY.
 struct DialogRecord {
     HWND window = 0;
     DLGPROC procedure = nullptr;
@@ -23,8 +31,7 @@ struct DialogRecord {
     HWND defaultLook = 0; // the push button drawn as the default one
     HWND savedFocus = 0;  // the control to give the focus back to
     int procedureDepth = 0; // > 0 while the dialog procedure runs
-    bool ended = false;
-    std::int16_t result = 0;
+    DialogOutcome* outcome = nullptr;
 };
 
 struct DialogManagerRecord {
@@ -43,11 +50,18 @@ bool IsItemUsable(HWND item);
 // vertical dialog units.
 POINT DialogBaseUnits();
 
-// Builds the dialog window and its controls and runs WM_INITDIALOG; 0 when
-// the window or one of its controls cannot be made.
+// Builds the dialog window and its controls and runs WM_INITDIALOG, which
+// gets `initParam`; 0 when the window or one of its controls cannot be made.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND owner,
-                              DLGPROC procedure);
+                              DLGPROC procedure, LPARAM initParam, DialogOutcome& outcome);
+// Drops the record of a dialog whose window is going (WM_NCDESTROY).
 void ForgetDialog(HWND dialog);
+void ResetDialogManager();
+
+// DialogBoxIndirect with the value WM_INITDIALOG gets and the code that the
+// message filter hooks see for the loop's messages.
+std::int16_t RunDialogBox(HINSTANCE instance, const DialogTemplate& dialog, HWND owner,
+                          DLGPROC procedure, LPARAM initParam, std::int16_t filterCode);
 
 // The dialog's keyboard interface; true when it took the message.
 bool HandleDialogKey(DialogRecord& record, MSG& message);

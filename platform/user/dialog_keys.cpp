@@ -125,6 +125,9 @@ bool HasMnemonic(HWND item, char wanted)
         return false;
     if ((DialogCode(item) & (DLGC_STATIC | DLGC_BUTTON)) == 0)
         return false;
+    const auto style = static_cast<DWORD>(GetWindowLong(item, GWL_STYLE));
+    if ((DialogCode(item) & DLGC_STATIC) != 0 && (style & SS_NOPREFIX) != 0)
+        return false;
     char text[256];
     GetWindowText(item, text, sizeof text);
     return MnemonicOf(text) == wanted;

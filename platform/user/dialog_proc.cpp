@@ -10,11 +10,14 @@ bool CanTakeFocus(const DialogRecord& record, HWND control)
     return IsDialogItem(record, control) && IsItemUsable(control);
 }
 
+// The procedure may destroy its own dialog, and the record with it.
 BOOL CallDialogProcedure(DialogRecord& record, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const HWND dialog = record.window;
     ++record.procedureDepth;
-    const BOOL handled = record.procedure(record.window, message, wParam, lParam);
-    --record.procedureDepth;
+    const BOOL handled = record.procedure(dialog, message, wParam, lParam);
+    if (DialogRecord* after = FindDialog(dialog))
+        --after->procedureDepth;
     return handled;
 }
 
@@ -128,10 +131,16 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         const BOOL handled = CallDialogProcedure(*record, message, wParam, lParam);
         if (message == WM_INITDIALOG)
             return handled;
-        if (handled)
+        if (handled && message != WM_NCDESTROY)
+            return 0;
+        record = FindDialog(dialog);
+        if (record == nullptr)
             return 0;
     }
     switch (message) {
+    case WM_NCDESTROY:
+        ForgetDialog(dialog);
+        return DefWindowProc(dialog, message, wParam, lParam);
     case WM_CLOSE:
         CancelDialog(*record);
         return 0;

@@ -77,11 +77,11 @@ bool CreateItems(HINSTANCE instance, const DialogTemplate& dialog, DialogRecord&
     return true;
 }
 
-void InitDialog(DialogRecord& record)
+void InitDialog(DialogRecord& record, LPARAM initParam)
 {
     const HWND window = record.window;
     const HWND firstTabStop = GetNextDlgTabItem(window, 0, FALSE);
-    const LRESULT setFocus = SendMessage(window, WM_INITDIALOG, firstTabStop, 0);
+    const LRESULT setFocus = SendMessage(window, WM_INITDIALOG, firstTabStop, initParam);
     DialogRecord* current = FindDialog(window);
     if (current == nullptr || !IsWindow(window))
         return;
@@ -128,8 +128,13 @@ void ForgetDialog(HWND dialog)
     });
 }
 
+void ResetDialogManager()
+{
+    DialogManager = DialogManagerRecord{};
+}
+
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, HWND owner,
-                              DLGPROC procedure)
+                              DLGPROC procedure, LPARAM initParam, DialogOutcome& outcome)
 {
     RegisterStandardClasses();
     const POINT base = DialogBaseUnits();
@@ -145,18 +150,17 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
         return 0;
     FitFrameToClient(window, origin, clientWidth, clientHeight);
 
-    ForgetDialog(window); // a record left behind by a window of the same handle
     auto record = std::make_unique<DialogRecord>();
     record->window = window;
     record->procedure = procedure;
     record->baseUnits = base;
+    record->outcome = &outcome;
     DialogRecord& created = *record;
     DialogManager.dialogs.push_back(std::move(record));
     if (!CreateItems(instance, dialog, created)) {
         DestroyWindow(window);
-        ForgetDialog(window);
         return 0;
     }
-    InitDialog(created);
+    InitDialog(created, initParam);
     return window;
 }

@@ -17,11 +17,11 @@ struct EditClassRecord {
     std::unordered_map<HWND, std::unique_ptr<EditState>> states;
 };
 
-EditClassRecord Edits;
+EditClassRecord EditClass;
 
 EditState& StateOf(HWND edit)
 {
-    std::unique_ptr<EditState>& state = Edits.states[edit];
+    std::unique_ptr<EditState>& state = EditClass.states[edit];
     if (state == nullptr)
         state = std::make_unique<EditState>();
     return *state;
@@ -243,7 +243,7 @@ void MouseUp(HWND edit)
 // is never set, so a password is held in one place only.
 LRESULT Create(HWND edit, LPARAM lParam)
 {
-    Edits.states[edit] = std::make_unique<EditState>();
+    EditClass.states[edit] = std::make_unique<EditState>();
     const auto* create = FarPointerAs<const CREATESTRUCT>(lParam);
     if (create != nullptr && create->lpszName != nullptr && !IsIntResource(create->lpszName))
         StateOf(edit).text.Assign(create->lpszName, std::strlen(create->lpszName));
@@ -259,7 +259,7 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
         return Create(window, lParam);
     case WM_NCDESTROY:
-        Edits.states.erase(window);
+        EditClass.states.erase(window);
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -309,4 +309,9 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+void ResetEditClass()
+{
+    EditClass = EditClassRecord{};
 }

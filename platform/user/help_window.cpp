@@ -16,14 +16,14 @@ constexpr const char* helpClassName = "NimbrelHelp";
 constexpr UINT helpTextFlags = TEXT_WORDWRAP | TEXT_NOPREFIX;
 constexpr DWORD helpWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
-struct HelpViewer {
+struct HelpViewerRecord {
     HWND window = 0;
     const HelpTopic* topic = nullptr;
     int textHeight = 0; // of the whole wrapped text
     int scrollTop = 0;  // pixels of text scrolled out above the window
 };
 
-HelpViewer helpViewer;
+HelpViewerRecord HelpViewer;
 
 int Margin()
 {
@@ -45,10 +45,10 @@ int ViewHeight(HWND window)
 
 void ScrollTo(HWND window, int top)
 {
-    int limit = std::max(0, helpViewer.textHeight - ViewHeight(window));
+    int limit = std::max(0, HelpViewer.textHeight - ViewHeight(window));
     int clamped = std::clamp(top, 0, limit);
-    if (clamped != helpViewer.scrollTop) {
-        helpViewer.scrollTop = clamped;
+    if (clamped != HelpViewer.scrollTop) {
+        HelpViewer.scrollTop = clamped;
         InvalidateRect(window, nullptr, FALSE);
     }
 }
@@ -58,16 +58,16 @@ void Paint(HWND window)
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     std::optional<Painter> painter = DevicePainter(dc);
-    if (painter && helpViewer.topic != nullptr) {
+    if (painter && HelpViewer.topic != nullptr) {
         RECT client{};
         GetClientRect(window, &client);
         painter->FillRect(client, ChromeColour::Window);
         int margin = Margin();
         Painter view = painter->Within(
             MakeRect(margin, margin, client.right - margin, client.bottom - margin));
-        RECT text = MakeRect(0, -helpViewer.scrollTop, client.right - 2 * margin,
-                             helpViewer.textHeight - helpViewer.scrollTop);
-        PaintText(view, text, helpViewer.topic->text, helpTextFlags, ChromeColour::Text);
+        RECT text = MakeRect(0, -HelpViewer.scrollTop, client.right - 2 * margin,
+                             HelpViewer.textHeight - HelpViewer.scrollTop);
+        PaintText(view, text, HelpViewer.topic->text, helpTextFlags, ChromeColour::Text);
     }
     EndPaint(window, &paint);
 }
@@ -78,12 +78,12 @@ void HandleKey(HWND window, WPARAM key)
     int page = std::max(line, ViewHeight(window) - line);
     switch (key) {
     case VK_ESCAPE: DestroyWindow(window); break;
-    case VK_UP: ScrollTo(window, helpViewer.scrollTop - line); break;
-    case VK_DOWN: ScrollTo(window, helpViewer.scrollTop + line); break;
-    case VK_PRIOR: ScrollTo(window, helpViewer.scrollTop - page); break;
-    case VK_NEXT: ScrollTo(window, helpViewer.scrollTop + page); break;
+    case VK_UP: ScrollTo(window, HelpViewer.scrollTop - line); break;
+    case VK_DOWN: ScrollTo(window, HelpViewer.scrollTop + line); break;
+    case VK_PRIOR: ScrollTo(window, HelpViewer.scrollTop - page); break;
+    case VK_NEXT: ScrollTo(window, HelpViewer.scrollTop + page); break;
     case VK_HOME: ScrollTo(window, 0); break;
-    case VK_END: ScrollTo(window, helpViewer.textHeight); break;
+    case VK_END: ScrollTo(window, HelpViewer.textHeight); break;
     default: break;
     }
 }
@@ -100,8 +100,8 @@ LRESULT HelpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         HandleKey(window, wParam);
         return 0;
     case WM_DESTROY:
-        if (helpViewer.window == window) {
-            helpViewer = HelpViewer{};
+        if (HelpViewer.window == window) {
+            HelpViewer = HelpViewerRecord{};
         }
         return 0;
     default:
@@ -127,8 +127,8 @@ void FitToTopic(HWND window)
 {
     int margin = Margin();
     int textWidth = TextWidthForScreen();
-    helpViewer.textHeight = MeasureText(helpViewer.topic->text, helpTextFlags, textWidth).height;
-    helpViewer.scrollTop = 0;
+    HelpViewer.textHeight = MeasureText(HelpViewer.topic->text, helpTextFlags, textWidth).height;
+    HelpViewer.scrollTop = 0;
     RECT outer{};
     RECT inner{};
     GetWindowRect(window, &outer);
@@ -136,7 +136,7 @@ void FitToTopic(HWND window)
     int frameWidth = (outer.right - outer.left) - (inner.right - inner.left);
     int frameHeight = (outer.bottom - outer.top) - (inner.bottom - inner.top);
     int width = textWidth + 2 * margin + frameWidth;
-    int height = std::min(helpViewer.textHeight + 2 * margin + frameHeight, ScreenHeight() * 7 / 8);
+    int height = std::min(HelpViewer.textHeight + 2 * margin + frameHeight, ScreenHeight() * 7 / 8);
     MoveWindow(window, static_cast<std::int16_t>(std::max(0, (ScreenWidth() - width) / 2)),
                static_cast<std::int16_t>(std::max(0, (ScreenHeight() - height) / 2)),
                static_cast<std::int16_t>(width), static_cast<std::int16_t>(height), FALSE);
@@ -144,7 +144,7 @@ void FitToTopic(HWND window)
 
 BOOL ShowTopic(const HelpTopic& topic)
 {
-    if (helpViewer.window == 0 || !IsWindow(helpViewer.window)) {
+    if (HelpViewer.window == 0 || !IsWindow(HelpViewer.window)) {
         if (!RegisterHelpClass()) {
             return FALSE;
         }
@@ -153,24 +153,24 @@ BOOL ShowTopic(const HelpTopic& topic)
         if (window == 0) {
             return FALSE;
         }
-        helpViewer.window = window;
+        HelpViewer.window = window;
     } else {
-        SetWindowText(helpViewer.window, topic.title);
+        SetWindowText(HelpViewer.window, topic.title);
     }
-    helpViewer.topic = &topic;
-    FitToTopic(helpViewer.window);
-    ShowWindow(helpViewer.window, SW_SHOWNORMAL);
-    InvalidateRect(helpViewer.window, nullptr, TRUE);
-    SetActiveWindow(helpViewer.window);
-    SetFocus(helpViewer.window);
+    HelpViewer.topic = &topic;
+    FitToTopic(HelpViewer.window);
+    ShowWindow(HelpViewer.window, SW_SHOWNORMAL);
+    InvalidateRect(HelpViewer.window, nullptr, TRUE);
+    SetActiveWindow(HelpViewer.window);
+    SetFocus(HelpViewer.window);
     return TRUE;
 }
 
 } // namespace
 
-void ForgetHelpWindow()
+void ResetHelpWindow()
 {
-    helpViewer = HelpViewer{};
+    HelpViewer = HelpViewerRecord{};
 }
 
 BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data)
@@ -181,10 +181,10 @@ BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data)
         return topic != nullptr ? ShowTopic(*topic) : FALSE;
     }
     case HELP_QUIT:
-        if (helpViewer.window != 0 && IsWindow(helpViewer.window)) {
-            DestroyWindow(helpViewer.window);
+        if (HelpViewer.window != 0 && IsWindow(HelpViewer.window)) {
+            DestroyWindow(HelpViewer.window);
         }
-        helpViewer = HelpViewer{};
+        HelpViewer = HelpViewerRecord{};
         return TRUE;
     default:
         return FALSE;

@@ -3,4 +3,4 @@
 
 // Forgets the viewer's window without a message, for a window manager that
 // starts afresh.
-void ForgetHelpWindow();
+void ResetHelpWindow();

@@ -6,15 +6,15 @@
 
 namespace {
 
-struct HookRecord {
+struct HookChainRecord {
     std::vector<HOOKPROC> chain; // the most recent first
 };
 
-HookRecord hooks;
+HookChainRecord HookChain;
 
 bool Installed(HOOKPROC procedure)
 {
-    return std::find(hooks.chain.begin(), hooks.chain.end(), procedure) != hooks.chain.end();
+    return std::find(HookChain.chain.begin(), HookChain.chain.end(), procedure) != HookChain.chain.end();
 }
 
 } // namespace
@@ -23,17 +23,17 @@ HOOKPROC SetWindowsHook(std::int16_t type, HOOKPROC procedure)
 {
     if (type != WH_MSGFILTER || procedure == nullptr)
         return nullptr;
-    HOOKPROC previous = hooks.chain.empty() ? nullptr : hooks.chain.front();
-    hooks.chain.insert(hooks.chain.begin(), procedure);
+    HOOKPROC previous = HookChain.chain.empty() ? nullptr : HookChain.chain.front();
+    HookChain.chain.insert(HookChain.chain.begin(), procedure);
     return previous;
 }
 
 BOOL UnhookWindowsHook(std::int16_t type, HOOKPROC procedure)
 {
-    auto found = std::find(hooks.chain.begin(), hooks.chain.end(), procedure);
-    if (type != WH_MSGFILTER || found == hooks.chain.end())
+    auto found = std::find(HookChain.chain.begin(), HookChain.chain.end(), procedure);
+    if (type != WH_MSGFILTER || found == HookChain.chain.end())
         return FALSE;
-    hooks.chain.erase(found);
+    HookChain.chain.erase(found);
     return TRUE;
 }
 
@@ -46,12 +46,12 @@ LRESULT DefHookProc(std::int16_t code, WPARAM wParam, LPARAM lParam, HOOKPROC* n
 
 bool CallMessageFilter(MSG* message, std::int16_t code)
 {
-    if (hooks.chain.empty() || message == nullptr)
+    if (HookChain.chain.empty() || message == nullptr)
         return false;
-    return hooks.chain.front()(code, 0, FarPointer(message)) != 0;
+    return HookChain.chain.front()(code, 0, FarPointer(message)) != 0;
 }
 
 void ResetHooks()
 {
-    hooks = HookRecord{};
+    HookChain = HookChainRecord{};
 }

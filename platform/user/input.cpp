@@ -32,11 +32,11 @@ struct InputRecord {
     LastClick lastClick;
 };
 
-InputRecord input;
+InputRecord Input;
 
 bool IsDown(WPARAM key)
 {
-    return (input.keys[key & 0xFF] & keyDown) != 0;
+    return (Input.keys[key & 0xFF] & keyDown) != 0;
 }
 
 
@@ -86,7 +86,7 @@ void ActivateOnClick(HWND window)
 UINT WithDoubleClick(HWND window, UINT message, POINT at, DWORD now, bool taken)
 {
     Window* record = WindowOf(window);
-    LastClick& last = input.lastClick;
+    LastClick& last = Input.lastClick;
     bool wanted = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
     if (wanted && last.window == window && last.message == message && now - last.tick <= doubleClickMs
         && std::abs(at.x - last.at.x) <= doubleClickDistance
@@ -161,32 +161,32 @@ void NoteInputMessageTaken(const MSG& message)
     switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        PressInto(input.handledKeys[message.wParam & 0xFF]);
+        PressInto(Input.handledKeys[message.wParam & 0xFF]);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        ReleaseInto(input.handledKeys[message.wParam & 0xFF]);
+        ReleaseInto(Input.handledKeys[message.wParam & 0xFF]);
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        PressInto(input.handledKeys[VK_LBUTTON]);
+        PressInto(Input.handledKeys[VK_LBUTTON]);
         break;
     case WM_LBUTTONUP:
-        ReleaseInto(input.handledKeys[VK_LBUTTON]);
+        ReleaseInto(Input.handledKeys[VK_LBUTTON]);
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-        PressInto(input.handledKeys[VK_RBUTTON]);
+        PressInto(Input.handledKeys[VK_RBUTTON]);
         break;
     case WM_RBUTTONUP:
-        ReleaseInto(input.handledKeys[VK_RBUTTON]);
+        ReleaseInto(Input.handledKeys[VK_RBUTTON]);
         break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-        PressInto(input.handledKeys[VK_MBUTTON]);
+        PressInto(Input.handledKeys[VK_MBUTTON]);
         break;
     case WM_MBUTTONUP:
-        ReleaseInto(input.handledKeys[VK_MBUTTON]);
+        ReleaseInto(Input.handledKeys[VK_MBUTTON]);
         break;
     default:
         break;
@@ -195,7 +195,7 @@ void NoteInputMessageTaken(const MSG& message)
 
 void InputKeyDown(WPARAM virtualKey)
 {
-    BYTE& state = input.keys[virtualKey & 0xFF];
+    BYTE& state = Input.keys[virtualKey & 0xFF];
     bool wasDown = (state & keyDown) != 0;
     PressInto(state);
     HWND target = CurrentKeyTarget();
@@ -210,7 +210,7 @@ void InputKeyDown(WPARAM virtualKey)
 void InputKeyUp(WPARAM virtualKey)
 {
     bool altHeld = IsDown(VK_MENU);
-    input.keys[virtualKey & 0xFF] &= static_cast<BYTE>(~keyDown);
+    Input.keys[virtualKey & 0xFF] &= static_cast<BYTE>(~keyDown);
     HWND target = CurrentKeyTarget();
     if (target == 0)
         return;
@@ -266,7 +266,7 @@ void InputMouseButton(MouseButton button, bool down)
         {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP},
     }};
     const ButtonMessages& which = buttons[static_cast<std::size_t>(button)];
-    BYTE& state = input.keys[which.key];
+    BYTE& state = Input.keys[which.key];
     state = static_cast<BYTE>(down ? state | keyDown : state & ~keyDown);
     PostMouseInputMessage(down ? which.press : which.release, MouseKeyFlags());
 }
@@ -293,7 +293,7 @@ void InputQuitRequest()
 // released after Tab was typed still counts for that Tab.
 std::int16_t GetKeyState(WPARAM virtualKey)
 {
-    BYTE state = input.handledKeys[virtualKey & 0xFF];
+    BYTE state = Input.handledKeys[virtualKey & 0xFF];
     return static_cast<std::int16_t>(((state & keyDown) ? 0x8000 : 0) | (state & keyToggled));
 }
 
@@ -304,5 +304,5 @@ std::int16_t GetAsyncKeyState(WPARAM virtualKey)
 
 void ResetInputState()
 {
-    input = InputRecord{};
+    Input = InputRecord{};
 }

@@ -21,36 +21,36 @@ struct SystemMenuCopy {
     std::vector<MenuItem> items;
 };
 
-struct SystemMenuRecord {
+struct SystemMenusRecord {
     std::vector<SystemMenuCopy> copies;
     HMENU lastHandle = 0;
 };
 
-SystemMenuRecord systemMenus;
+SystemMenusRecord SystemMenus;
 
 SystemMenuCopy* CopyOfWindow(HWND window)
 {
-    auto copy = std::find_if(systemMenus.copies.begin(), systemMenus.copies.end(),
+    auto copy = std::find_if(SystemMenus.copies.begin(), SystemMenus.copies.end(),
                              [window](const SystemMenuCopy& c) { return c.window == window; });
-    return copy != systemMenus.copies.end() ? &*copy : nullptr;
+    return copy != SystemMenus.copies.end() ? &*copy : nullptr;
 }
 
 SystemMenuCopy* CopyOfHandle(HMENU menu)
 {
-    auto copy = std::find_if(systemMenus.copies.begin(), systemMenus.copies.end(),
+    auto copy = std::find_if(SystemMenus.copies.begin(), SystemMenus.copies.end(),
                              [menu](const SystemMenuCopy& c) { return c.handle == menu; });
-    return copy != systemMenus.copies.end() ? &*copy : nullptr;
+    return copy != SystemMenus.copies.end() ? &*copy : nullptr;
 }
 
 // The next handle that no copy holds; 0 when all are taken.
 HMENU FreeHandle()
 {
     for (int tries = 0; tries < 0xFFFF; ++tries) {
-        systemMenus.lastHandle = static_cast<HMENU>(systemMenus.lastHandle == 0xFFFF
+        SystemMenus.lastHandle = static_cast<HMENU>(SystemMenus.lastHandle == 0xFFFF
                                                         ? 1
-                                                        : systemMenus.lastHandle + 1);
-        if (CopyOfHandle(systemMenus.lastHandle) == nullptr) {
-            return systemMenus.lastHandle;
+                                                        : SystemMenus.lastHandle + 1);
+        if (CopyOfHandle(SystemMenus.lastHandle) == nullptr) {
+            return SystemMenus.lastHandle;
         }
     }
     return 0;
@@ -69,13 +69,13 @@ std::vector<MenuItem> SystemMenuItems(HWND window)
 
 void ForgetSystemMenu(HWND window)
 {
-    std::erase_if(systemMenus.copies,
+    std::erase_if(SystemMenus.copies,
                   [window](const SystemMenuCopy& copy) { return copy.window == window; });
 }
 
-void ForgetAllSystemMenus()
+void ResetSystemMenus()
 {
-    systemMenus = SystemMenuRecord{};
+    SystemMenus = SystemMenusRecord{};
 }
 
 HMENU GetSystemMenu(HWND window, BOOL revert)
@@ -94,7 +94,7 @@ HMENU GetSystemMenu(HWND window, BOOL revert)
     if (handle == 0) {
         return 0;
     }
-    systemMenus.copies.push_back(SystemMenuCopy{handle, window, SystemMenuItems(window)});
+    SystemMenus.copies.push_back(SystemMenuCopy{handle, window, SystemMenuItems(window)});
     return handle;
 }
 

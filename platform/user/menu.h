@@ -22,4 +22,4 @@ void TrackSystemMenu(HWND window);
 // Drops the window's copy; the window manager calls this as the window goes.
 void ForgetSystemMenu(HWND window);
 // Drops every copy, for a window manager that starts afresh.
-void ForgetAllSystemMenus();
+void ResetSystemMenus();

@@ -36,7 +36,7 @@ struct MenuTrackingRecord {
     bool open = false;
 };
 
-MenuTrackingRecord menuTracking;
+MenuTrackingRecord MenuTracking;
 
 std::string LabelOf(const MenuItem& item)
 {
@@ -258,7 +258,7 @@ void RunMenuLoop(MenuPopup& popup)
 
 void TrackSystemMenu(HWND window)
 {
-    if (menuTracking.open || !IsWindow(window) ||
+    if (MenuTracking.open || !IsWindow(window) ||
         (static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & WS_SYSMENU) == 0) {
         return;
     }
@@ -269,14 +269,14 @@ void TrackSystemMenu(HWND window)
         return;
     }
     LayOut(popup);
-    menuTracking.open = true;
+    MenuTracking.open = true;
     CoverOrUncover(popup, true);
     Redraw(popup);
     RunMenuLoop(popup);
     if (IsWindow(window)) {
         CoverOrUncover(popup, false);
     }
-    menuTracking.open = false;
+    MenuTracking.open = false;
     if (popup.chosen && IsWindow(window)) {
         SendMessage(window, WM_SYSCOMMAND, *popup.chosen, 0);
     }

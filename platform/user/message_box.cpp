@@ -1,47 +1,21 @@
-// MessageBox: a small modal window with the text, an optional icon and one
-// OK button, sized to its text and centred on the screen. The owner is
-// disabled while it runs; every other window keeps being served.
+// MessageBox: a dialog that the dialog manager builds from a template made
+// here, with the text, an optional icon and one OK button, sized to its text
+// and centred on the screen. The dialog manager disables the owner and keeps
+// serving every other window; the message filter hooks see MSGF_MESSAGEBOX.
 #include "platform/user/message_box.h"
 
 #include "platform/gdi/text.h"
-#include "platform/user/dialog.h"
+#include "platform/user/dialog_internal.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-constexpr const char* messageBoxClassName = "NimbrelMessageBox";
 constexpr UINT iconMask = 0x00F0;
 constexpr UINT textFlags = TEXT_WORDWRAP | TEXT_NOPREFIX;
-
-struct MessageBoxState {
-    HWND window = 0;
-    std::string text;
-    MessageBoxLayout layout;
-    bool buttonHeld = false;   // the mouse went down on OK and is still down
-    bool pointerOnButton = false;
-    bool ended = false;
-};
-
-// The boxes on the screen, innermost last.
-struct MessageBoxRecord {
-    std::vector<std::unique_ptr<MessageBoxState>> boxes;
-};
-
-MessageBoxRecord messageBoxes;
-
-MessageBoxState* StateOf(HWND window)
-{
-    for (const std::unique_ptr<MessageBoxState>& box : messageBoxes.boxes) {
-        if (box->window == window) {
-            return box.get();
-        }
-    }
-    return nullptr;
-}
+constexpr std::int16_t idIcon = 100;
+constexpr std::int16_t idText = 101;
 
 std::optional<StockIcon> IconOf(UINT type)
 {
@@ -52,103 +26,73 @@ std::optional<StockIcon> IconOf(UINT type)
     }
 }
 
-POINT MouseAt(LPARAM lParam)
+const char* IconName(StockIcon icon)
 {
-    return POINT{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                 static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+    return icon == StockIcon::Hand ? IDI_HAND : IDI_EXCLAMATION;
 }
 
-void Paint(HWND window, const MessageBoxState& box)
+// The template is in dialog units, which need not land on the layout's
+// pixels; WM_INITDIALOG puts every item on them.
+std::int16_t UnitsX(POINT base, int pixels)
 {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(window, &paint);
-    std::optional<Painter> painter = DevicePainter(dc);
-    if (painter) {
-        const MessageBoxLayout& layout = box.layout;
-        painter->FillRect(0, 0, layout.clientWidth, layout.clientHeight, ChromeColour::Window);
-        if (layout.icon) {
-            DrawStockIcon(*painter, layout.iconAt.x, layout.iconAt.y, *layout.icon);
-        }
-        PaintText(*painter, layout.text, box.text.c_str(), textFlags, ChromeColour::Text);
-        ButtonLook look;
-        look.isDefault = true;
-        look.focused = true;
-        look.pressed = box.buttonHeld && box.pointerOnButton;
-        DrawPushButton(*painter, layout.button, "OK", look);
-    }
-    EndPaint(window, &paint);
+    return static_cast<std::int16_t>((pixels * 4 + base.x - 1) / base.x);
 }
 
-void RedrawButton(HWND window, const MessageBoxState& box)
+std::int16_t UnitsY(POINT base, int pixels)
 {
-    InvalidateRect(window, &box.layout.button, FALSE);
+    return static_cast<std::int16_t>((pixels * 8 + base.y - 1) / base.y);
 }
 
-void TrackPointer(HWND window, MessageBoxState& box, LPARAM lParam)
+DialogItemTemplate ItemAt(POINT base, std::int16_t id, const char* className, const char* text,
+                          DWORD style, const RECT& rect)
 {
-    POINT at = MouseAt(lParam);
-    bool onButton = RectContains(box.layout.button, at.x, at.y);
-    if (onButton != box.pointerOnButton) {
-        box.pointerOnButton = onButton;
-        RedrawButton(window, box);
-    }
+    return DialogItemTemplate{id,
+                              className,
+                              text,
+                              style,
+                              UnitsX(base, rect.left),
+                              UnitsY(base, rect.top),
+                              UnitsX(base, rect.right - rect.left),
+                              UnitsY(base, rect.bottom - rect.top)};
 }
 
-LRESULT MessageBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+struct MessageBoxTemplate {
+    DialogTemplate dialog{};
+    DialogItemTemplate items[3]{};
+};
+
+MessageBoxTemplate MakeTemplate(const MessageBoxLayout& layout, const char* text,
+                                const char* caption)
 {
-    MessageBoxState* box = StateOf(window);
-    if (box == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
+    const POINT base = DialogBaseUnits();
+    MessageBoxTemplate made;
+    std::uint16_t count = 0;
+    made.items[count++] = ItemAt(base, idText, "STATIC", text, SS_LEFT | SS_NOPREFIX, layout.text);
+    made.items[count++] = ItemAt(base, IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
+                                 layout.button);
+    if (layout.icon) {
+        const RECT icon = MakeRect(layout.iconAt.x, layout.iconAt.y, layout.iconAt.x + iconSize,
+                                   layout.iconAt.y + iconSize);
+        made.items[count++] = ItemAt(base, idIcon, "STATIC", "", SS_ICON, icon);
     }
-    switch (message) {
-    case WM_PAINT:
-        Paint(window, *box);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint covers the whole client area
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_SPACE) {
-            box->ended = true;
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-        TrackPointer(window, *box, lParam);
-        box->buttonHeld = box->pointerOnButton;
-        if (box->buttonHeld) {
-            SetCapture(window);
-            RedrawButton(window, *box);
-        }
-        return 0;
-    case WM_MOUSEMOVE:
-        TrackPointer(window, *box, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        TrackPointer(window, *box, lParam);
-        if (box->buttonHeld) {
-            ReleaseCapture();
-            box->buttonHeld = false;
-            box->ended = box->pointerOnButton;
-            RedrawButton(window, *box);
-        }
-        return 0;
-    case WM_CLOSE: // Close in the system menu, or Alt+F4
-        box->ended = true;
-        return 0;
-    default:
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+    made.dialog = DialogTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN,
+                                 0,
+                                 0,
+                                 UnitsX(base, layout.clientWidth),
+                                 UnitsY(base, layout.clientHeight),
+                                 caption,
+                                 nullptr,
+                                 0,
+                                 made.items,
+                                 count};
+    return made;
 }
 
-bool RegisterMessageBoxClass()
+void PlaceItem(HWND box, std::int16_t id, const RECT& rect)
 {
-    WNDCLASS windowClass{};
-    if (GetClassInfo(0, messageBoxClassName, &windowClass)) {
-        return true;
-    }
-    windowClass.lpfnWndProc = MessageBoxWindowProc;
-    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
-    windowClass.lpszClassName = messageBoxClassName;
-    return RegisterClass(&windowClass) != FALSE;
+    MoveWindow(GetDlgItem(box, id), rect.left, rect.top,
+               static_cast<std::int16_t>(rect.right - rect.left),
+               static_cast<std::int16_t>(rect.bottom - rect.top), FALSE);
 }
 
 // The window's outer size for the client size, whatever frame the window
@@ -167,19 +111,32 @@ void PlaceCentred(HWND window, const MessageBoxLayout& layout)
                static_cast<std::int16_t>(width), static_cast<std::int16_t>(height), FALSE);
 }
 
-void RunModalLoop(const MessageBoxState& box)
+void LayOutItems(HWND box, const MessageBoxLayout& layout)
 {
-    MSG message{};
-    while (!box.ended && IsWindow(box.window)) {
-        if (!GetMessage(&message, 0, 0, 0)) {
-            PostQuitMessage(static_cast<std::int16_t>(message.wParam)); // for the loop outside
-            return;
-        }
-        if (CallMessageFilter(&message, MSGF_MESSAGEBOX)) {
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessage(&message);
+    PlaceCentred(box, layout);
+    PlaceItem(box, idText, layout.text);
+    PlaceItem(box, IDOK, layout.button);
+    if (layout.icon) {
+        PlaceItem(box, idIcon, MakeRect(layout.iconAt.x, layout.iconAt.y,
+                                        layout.iconAt.x + iconSize, layout.iconAt.y + iconSize));
+        SendDlgItemMessage(box, idIcon, STM_SETICON, LoadIcon(0, IconName(*layout.icon)), 0);
+    }
+}
+
+// OK, Enter and Space end the box; so do Esc and Close, which the dialog
+// manager sends as IDCANCEL.
+BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        LayOutItems(box, *FarPointerAs<const MessageBoxLayout>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK || wParam == IDCANCEL)
+            EndDialog(box, IDOK);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -187,8 +144,15 @@ void RunModalLoop(const MessageBoxState& box)
 
 std::string MessageBoxText(HWND window)
 {
-    const MessageBoxState* box = StateOf(window);
-    return box != nullptr ? box->text : "";
+    const DialogRecord* record = FindDialog(window);
+    if (record == nullptr || record->procedure != MessageBoxProc)
+        return "";
+    const HWND text = GetDlgItem(window, idText);
+    const LRESULT length = std::min<LRESULT>(SendMessage(text, WM_GETTEXTLENGTH, 0, 0), 0x7FFE);
+    std::string out(static_cast<std::size_t>(length) + 1, '\0');
+    out.resize(static_cast<std::size_t>(GetWindowText(text, out.data(),
+                                                      static_cast<std::int16_t>(length + 1))));
+    return out;
 }
 
 MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT type)
@@ -228,47 +192,10 @@ MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT ty
 
 std::int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
-    if (!RegisterMessageBoxClass()) {
-        return 0;
-    }
     const char* title = caption != nullptr ? caption : "Error";
-    MessageBoxLayout layout = LayOutMessageBox(text, title, type);
-    HWND window = CreateWindowEx(WS_EX_DLGMODALFRAME, messageBoxClassName, title,
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, layout.clientWidth,
-                                 layout.clientHeight, owner, 0, 0, nullptr);
-    if (window == 0) {
-        return 0;
-    }
-    auto state = std::make_unique<MessageBoxState>();
-    state->window = window;
-    state->text = text != nullptr ? text : "";
-    state->layout = layout;
-    const MessageBoxState& box = *state;
-    messageBoxes.boxes.push_back(std::move(state));
-
-    PlaceCentred(window, layout);
-    const bool disableOwner = owner != 0 && IsWindowEnabled(owner);
-    if (disableOwner) {
-        EnableWindow(owner, FALSE);
-    }
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetActiveWindow(window);
-    SetFocus(window);
-    RunModalLoop(box);
-
-    // The owner is enabled again before the box goes, so that the activation
-    // can return to it.
-    if (disableOwner && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-    }
-    if (IsWindow(window)) {
-        DestroyWindow(window);
-    }
-    std::erase_if(messageBoxes.boxes, [window](const std::unique_ptr<MessageBoxState>& entry) {
-        return entry->window == window;
-    });
-    if (owner != 0 && IsWindow(owner)) {
-        SetActiveWindow(owner);
-    }
-    return IDOK;
+    const MessageBoxLayout layout = LayOutMessageBox(text, title, type);
+    const MessageBoxTemplate made = MakeTemplate(layout, text != nullptr ? text : "", title);
+    const std::int16_t result = RunDialogBox(0, made.dialog, owner, MessageBoxProc,
+                                             FarPointer(&layout), MSGF_MESSAGEBOX);
+    return result == -1 ? 0 : IDOK;
 }

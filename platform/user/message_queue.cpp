@@ -33,7 +33,7 @@ struct MessageQueueRecord {
     HWND lastKeyDownWindow = 0; // where the latest key press from the input went
 };
 
-MessageQueueRecord queue;
+MessageQueueRecord MessageQueue;
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -67,11 +67,11 @@ bool IsCharacterMessage(UINT message)
 // went, as the old key translation posted it to that window.
 HWND KeyWindowAtRead(UINT message)
 {
-    if (IsCharacterMessage(message) && WindowOf(queue.lastKeyDownWindow) != nullptr)
-        return queue.lastKeyDownWindow;
+    if (IsCharacterMessage(message) && WindowOf(MessageQueue.lastKeyDownWindow) != nullptr)
+        return MessageQueue.lastKeyDownWindow;
     HWND target = CurrentKeyTarget();
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        queue.lastKeyDownWindow = target;
+        MessageQueue.lastKeyDownWindow = target;
     return target;
 }
 
@@ -96,7 +96,7 @@ bool Matches(const QueuedMessage& queued, HWND filter, UINT first, UINT last)
 
 void Push(const MSG& message, bool fromInput)
 {
-    queue.posted.push_back(QueuedMessage{message, fromInput, ++queue.lastSerial});
+    MessageQueue.posted.push_back(QueuedMessage{message, fromInput, ++MessageQueue.lastSerial});
 }
 
 // The first queued message that matches. Matching may send messages (the
@@ -104,18 +104,18 @@ void Push(const MSG& message, bool fromInput)
 // match found again by its serial number.
 std::deque<QueuedMessage>::iterator FindPosted(HWND filter, UINT first, UINT last)
 {
-    for (std::size_t i = 0; i < queue.posted.size(); ++i) {
-        QueuedMessage candidate = queue.posted[i];
+    for (std::size_t i = 0; i < MessageQueue.posted.size(); ++i) {
+        QueuedMessage candidate = MessageQueue.posted[i];
         if (!Matches(candidate, filter, first, last))
             continue;
-        auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
+        auto found = std::find_if(MessageQueue.posted.begin(), MessageQueue.posted.end(),
                                   [&](const QueuedMessage& queued) {
                                       return queued.serial == candidate.serial;
                                   });
-        if (found != queue.posted.end())
+        if (found != MessageQueue.posted.end())
             return found;
     }
-    return queue.posted.end();
+    return MessageQueue.posted.end();
 }
 
 // A mouse message of the input source being read goes to its window now;
@@ -126,9 +126,9 @@ bool RouteTakenMouse(MSG* out, std::size_t place)
     if (!RouteMouseMessage(out, true))
         return false;
     if (out->message == WM_SYSCOMMAND) {
-        place = std::min(place, queue.posted.size());
-        queue.posted.insert(queue.posted.begin() + static_cast<std::ptrdiff_t>(place),
-                            QueuedMessage{*out, false, ++queue.lastSerial});
+        place = std::min(place, MessageQueue.posted.size());
+        MessageQueue.posted.insert(MessageQueue.posted.begin() + static_cast<std::ptrdiff_t>(place),
+                            QueuedMessage{*out, false, ++MessageQueue.lastSerial});
         return false;
     }
     // The cursor is chosen just before the mouse message is handled.
@@ -141,7 +141,7 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
 {
     for (;;) {
         auto found = FindPosted(filter, first, last);
-        if (found == queue.posted.end())
+        if (found == MessageQueue.posted.end())
             return false;
         QueuedMessage taken = *found;
         *out = taken.message;
@@ -151,8 +151,8 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
                 RouteMouseMessage(out, false);
             return true;
         }
-        std::size_t place = static_cast<std::size_t>(found - queue.posted.begin());
-        queue.posted.erase(found);
+        std::size_t place = static_cast<std::size_t>(found - MessageQueue.posted.begin());
+        MessageQueue.posted.erase(found);
         if (!taken.fromInput)
             return true;
         NoteInputMessageTaken(*out);
@@ -172,11 +172,11 @@ bool TakePosted(MSG* out, HWND filter, UINT first, UINT last, bool remove)
 
 bool TakeQuit(MSG* out, bool remove)
 {
-    if (!queue.quitPosted)
+    if (!MessageQueue.quitPosted)
         return false;
-    *out = MakeMessage(0, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
+    *out = MakeMessage(0, WM_QUIT, static_cast<WPARAM>(MessageQueue.quitCode), 0);
     if (remove)
-        queue.quitPosted = false;
+        MessageQueue.quitPosted = false;
     return true;
 }
 
@@ -192,10 +192,10 @@ bool TakePaint(MSG* out, HWND filter, UINT first, UINT last)
 // Input that the display has ready; true when it brought something.
 bool TakeDisplayEvents()
 {
-    std::size_t before = queue.posted.size();
-    bool quitBefore = queue.quitPosted;
+    std::size_t before = MessageQueue.posted.size();
+    bool quitBefore = MessageQueue.quitPosted;
     TheDisplayBackend().WaitForEvents(GetTickCount());
-    return queue.posted.size() != before || queue.quitPosted != quitBefore;
+    return MessageQueue.posted.size() != before || MessageQueue.quitPosted != quitBefore;
 }
 
 std::optional<DWORD> Earliest(std::optional<DWORD> a, std::optional<DWORD> b)
@@ -315,8 +315,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(std::int16_t exitCode)
 {
-    queue.quitPosted = true;
-    queue.quitCode = exitCode;
+    MessageQueue.quitPosted = true;
+    MessageQueue.quitCode = exitCode;
 }
 
 UINT RegisterWindowMessage(const char* name)
@@ -325,7 +325,7 @@ UINT RegisterWindowMessage(const char* name)
         return 0;
     if (name == nullptr || IsIntResource(name) || name[0] == '\0')
         return 0;
-    std::vector<std::string>& names = queue.registeredNames;
+    std::vector<std::string>& names = MessageQueue.registeredNames;
     auto found = std::find_if(names.begin(), names.end(), [name](const std::string& known) {
         return lstrcmpi(known.c_str(), name) == 0;
     });
@@ -339,11 +339,11 @@ UINT RegisterWindowMessage(const char* name)
 
 void RemovePostedMessagesFor(HWND window)
 {
-    std::erase_if(queue.posted,
+    std::erase_if(MessageQueue.posted,
                   [window](const QueuedMessage& queued) { return queued.message.hwnd == window; });
 }
 
 void ResetMessageQueue()
 {
-    queue = MessageQueueRecord{};
+    MessageQueue = MessageQueueRecord{};
 }

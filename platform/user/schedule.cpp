@@ -19,13 +19,13 @@ struct ScheduleRecord {
     std::uint64_t nextOrder = 0;
 };
 
-ScheduleRecord schedule;
+ScheduleRecord Schedule;
 
 // The action to run first: the earliest tick, then the earliest given.
 std::vector<ScheduledAction>::iterator Earliest()
 {
     DWORD now = GetTickCount();
-    return std::min_element(schedule.actions.begin(), schedule.actions.end(),
+    return std::min_element(Schedule.actions.begin(), Schedule.actions.end(),
                             [now](const ScheduledAction& a, const ScheduledAction& b) {
                                 auto aIn = static_cast<std::int32_t>(a.tick - now);
                                 auto bIn = static_cast<std::int32_t>(b.tick - now);
@@ -38,22 +38,22 @@ std::vector<ScheduledAction>::iterator Earliest()
 void ScheduleAt(DWORD tick, std::function<void()> action)
 {
     if (action)
-        schedule.actions.push_back(ScheduledAction{tick, schedule.nextOrder++, std::move(action)});
+        Schedule.actions.push_back(ScheduledAction{tick, Schedule.nextOrder++, std::move(action)});
 }
 
 void ClearSchedule()
 {
-    schedule.actions.clear();
+    Schedule.actions.clear();
 }
 
 bool RunDueScheduledAction()
 {
     auto earliest = Earliest();
-    if (earliest == schedule.actions.end() || !TickReached(GetTickCount(), earliest->tick))
+    if (earliest == Schedule.actions.end() || !TickReached(GetTickCount(), earliest->tick))
         return false;
     // Taken off first: the action may run a loop of its own, or schedule more.
     std::function<void()> action = std::move(earliest->action);
-    schedule.actions.erase(earliest);
+    Schedule.actions.erase(earliest);
     action();
     return true;
 }
@@ -61,7 +61,7 @@ bool RunDueScheduledAction()
 std::optional<DWORD> NextScheduledTick()
 {
     auto earliest = Earliest();
-    if (earliest == schedule.actions.end())
+    if (earliest == Schedule.actions.end())
         return std::nullopt;
     return earliest->tick;
 }

@@ -32,7 +32,7 @@ struct ScrollBarClassRecord {
     std::unordered_map<HWND, ScrollBarState> states;
 };
 
-ScrollBarClassRecord ScrollBars;
+ScrollBarClassRecord ScrollBarClass;
 
 // Where the parts of a bar lie, in client pixels. Each part is framed in
 // black and shares its frame's column with its neighbour, as the era drew it.
@@ -48,8 +48,8 @@ struct BarLayout {
 
 ScrollBarState* Find(HWND bar)
 {
-    const auto found = ScrollBars.states.find(bar);
-    return found == ScrollBars.states.end() ? nullptr : &found->second;
+    const auto found = ScrollBarClass.states.find(bar);
+    return found == ScrollBarClass.states.end() ? nullptr : &found->second;
 }
 
 void Redraw(HWND bar)
@@ -358,10 +358,10 @@ LRESULT ScrollBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_CREATE:
-        ScrollBars.states[window] = ScrollBarState{};
+        ScrollBarClass.states[window] = ScrollBarState{};
         return 0;
     case WM_NCDESTROY:
-        ScrollBars.states.erase(window);
+        ScrollBarClass.states.erase(window);
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
@@ -429,4 +429,9 @@ void GetScrollRange(HWND window, std::int16_t bar, std::int16_t* minimum, std::i
         *minimum = state == nullptr ? 0 : state->minimum;
     if (maximum != nullptr)
         *maximum = state == nullptr ? 0 : state->maximum;
+}
+
+void ResetScrollBarClass()
+{
+    ScrollBarClass = ScrollBarClassRecord{};
 }

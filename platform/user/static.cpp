@@ -5,7 +5,9 @@
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -20,11 +22,16 @@ struct StaticClassRecord {
     std::unordered_map<HWND, StaticState> states;
 };
 
-StaticClassRecord Statics;
+StaticClassRecord StaticClass;
+
+DWORD StyleOf(HWND control)
+{
+    return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE));
+}
 
 DWORD KindOf(HWND control)
 {
-    return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & 0x0F;
+    return StyleOf(control) & 0x0F;
 }
 
 void Redraw(HWND control)
@@ -46,7 +53,7 @@ void SizeToIcon(HWND control)
 
 HICON SetIcon(HWND control, HICON icon)
 {
-    StaticState& state = Statics.states[control];
+    StaticState& state = StaticClass.states[control];
     const HICON old = state.icon;
     state.icon = icon;
     if (icon != 0)
@@ -67,7 +74,7 @@ const StockIconName stockIcons[] = {
 
 void PaintIcon(Painter& painter, HWND control, UINT)
 {
-    const HICON icon = Statics.states[control].icon;
+    const HICON icon = StaticClass.states[control].icon;
     for (const StockIconName& stock : stockIcons)
         if (icon != 0 && icon == LoadIcon(0, stock.name))
             DrawStockIcon(painter, 0, 0, stock.icon);
@@ -78,12 +85,15 @@ void PaintLabel(Painter& painter, HWND control, UINT flags)
 {
     RECT client;
     GetClientRect(control, &client);
-    char text[512];
-    GetWindowText(control, text, sizeof text);
+    const LRESULT length = std::min<LRESULT>(SendMessage(control, WM_GETTEXTLENGTH, 0, 0), 0x7FFE);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowText(control, text.data(), static_cast<std::int16_t>(length + 1));
+    if ((StyleOf(control) & SS_NOPREFIX) != 0)
+        flags |= TEXT_NOPREFIX;
     if (IsWindowEnabled(control))
-        PaintText(painter, client, text, flags, ChromeColour::Text);
+        PaintText(painter, client, text.c_str(), flags, ChromeColour::Text);
     else
-        PaintDisabledText(painter, client, text, flags);
+        PaintDisabledText(painter, client, text.c_str(), flags);
 }
 
 struct StaticStyle {
@@ -122,10 +132,10 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_CREATE:
-        Statics.states[window] = StaticState{};
+        StaticClass.states[window] = StaticState{};
         return 0;
     case WM_NCDESTROY:
-        Statics.states.erase(window);
+        StaticClass.states.erase(window);
         return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
@@ -134,7 +144,7 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case STM_SETICON:
         return KindOf(window) == SS_ICON ? SetIcon(window, wParam) : 0;
     case STM_GETICON:
-        return Statics.states[window].icon;
+        return StaticClass.states[window].icon;
     case WM_ENABLE:
         Redraw(window);
         return 0;
@@ -151,4 +161,9 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+void ResetStaticClass()
+{
+    StaticClass = StaticClassRecord{};
 }

@@ -22,13 +22,13 @@ struct Timer {
     DWORD due = 0;
 };
 
-struct TimerRecord {
+struct TimerTableRecord {
     std::vector<Timer> timers;
     LPARAM lastToken = 0;
     UINT lastWindowlessId = 0;
 };
 
-TimerRecord timerTable;
+TimerTableRecord TimerTable;
 
 bool InRange(UINT first, UINT last)
 {
@@ -42,24 +42,24 @@ bool Matches(const Timer& timer, HWND filter)
 
 Timer* FindTimer(HWND window, UINT id)
 {
-    auto found = std::find_if(timerTable.timers.begin(), timerTable.timers.end(),
+    auto found = std::find_if(TimerTable.timers.begin(), TimerTable.timers.end(),
                               [&](const Timer& timer) { return timer.window == window && timer.id == id; });
-    return found == timerTable.timers.end() ? nullptr : &*found;
+    return found == TimerTable.timers.end() ? nullptr : &*found;
 }
 
 LPARAM NewToken()
 {
-    timerTable.lastToken = timerTable.lastToken == 0x7FFFFFFF ? 1 : timerTable.lastToken + 1;
-    return timerTable.lastToken;
+    TimerTable.lastToken = TimerTable.lastToken == 0x7FFFFFFF ? 1 : TimerTable.lastToken + 1;
+    return TimerTable.lastToken;
 }
 
 // Timers without a window get an id of their own, as the old system gave.
 UINT NewWindowlessId()
 {
     do {
-        timerTable.lastWindowlessId = static_cast<UINT>(timerTable.lastWindowlessId + 1);
-    } while (timerTable.lastWindowlessId == 0 || FindTimer(0, timerTable.lastWindowlessId) != nullptr);
-    return timerTable.lastWindowlessId;
+        TimerTable.lastWindowlessId = static_cast<UINT>(TimerTable.lastWindowlessId + 1);
+    } while (TimerTable.lastWindowlessId == 0 || FindTimer(0, TimerTable.lastWindowlessId) != nullptr);
+    return TimerTable.lastWindowlessId;
 }
 
 // The matching timer that is due soonest (ties: the one set first).
@@ -67,7 +67,7 @@ Timer* Soonest(HWND filter)
 {
     DWORD now = GetTickCount();
     Timer* soonest = nullptr;
-    for (Timer& timer : timerTable.timers) {
+    for (Timer& timer : TimerTable.timers) {
         if (!Matches(timer, filter))
             continue;
         if (soonest == nullptr
@@ -89,8 +89,8 @@ UINT SetTimer(HWND window, UINT id, UINT elapseMs, FARPROC callback)
         id = NewWindowlessId();
     Timer* timer = FindTimer(window, id);
     if (timer == nullptr) {
-        timerTable.timers.push_back(Timer{window, id, static_cast<UINT>(id != 0 ? id : 1)});
-        timer = &timerTable.timers.back();
+        TimerTable.timers.push_back(Timer{window, id, static_cast<UINT>(id != 0 ? id : 1)});
+        timer = &TimerTable.timers.back();
     }
     // Setting a timer again restarts it with the new interval and callback.
     timer->interval = std::max<DWORD>(elapseMs, shortestIntervalMs);
@@ -102,7 +102,7 @@ UINT SetTimer(HWND window, UINT id, UINT elapseMs, FARPROC callback)
 
 BOOL KillTimer(HWND window, UINT id)
 {
-    std::vector<Timer>& timers = timerTable.timers;
+    std::vector<Timer>& timers = TimerTable.timers;
     auto found = std::find_if(timers.begin(), timers.end(),
                               [&](const Timer& timer) { return timer.window == window && timer.id == id; });
     if (found == timers.end())
@@ -140,7 +140,7 @@ std::optional<DWORD> NextTimerDue(HWND filter, UINT first, UINT last)
 
 bool CallTimerCallback(const MSG& message)
 {
-    for (const Timer& timer : timerTable.timers) {
+    for (const Timer& timer : TimerTable.timers) {
         if (timer.window == message.hwnd && timer.token == message.lParam && timer.callback) {
             TIMERPROC callback = FromFarProc<TIMERPROC>(timer.callback);
             callback(message.hwnd, WM_TIMER, timer.id, GetTickCount());
@@ -152,10 +152,10 @@ bool CallTimerCallback(const MSG& message)
 
 void KillTimersOf(HWND window)
 {
-    std::erase_if(timerTable.timers, [window](const Timer& timer) { return timer.window == window; });
+    std::erase_if(TimerTable.timers, [window](const Timer& timer) { return timer.window == window; });
 }
 
 void ResetTimers()
 {
-    timerTable = TimerRecord{};
+    TimerTable = TimerTableRecord{};
 }

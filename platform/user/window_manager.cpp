@@ -5,6 +5,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"
+#include "platform/user/control_classes.h"
+#include "platform/user/dialog_internal.h"
 #include "platform/user/help_window.h"
 #include "platform/user/scripted_input.h"
 #include "platform/user/menu.h"
@@ -112,6 +114,24 @@ void UnlinkAndErase(HWND window)
         WindowManager.active = 0;
     WindowManager.windows.erase(window);
 }
+
+// What the other areas of user/ keep beside the window table, each emptied
+// by its own reset.
+constexpr void (*areaResets[])() = {
+    ResetMessageQueue,
+    ResetTimers,
+    ResetInputState,
+    ResetCursorState,
+    ClearSchedule,
+    ResetHooks,
+    ResetSystemMenus,
+    ResetHelpWindow,
+    ResetDialogManager,
+    ResetButtonClass,
+    ResetStaticClass,
+    ResetEditClass,
+    ResetScrollBarClass,
+};
 
 // Takes a window that is being destroyed off the screen, without messages to it.
 void TakeOffScreen(HWND window)
@@ -265,12 +285,6 @@ void ResetWindowManager()
             CloseSurfaceFor(*record);
     }
     WindowManager = WindowManagerRecord{};
-    ForgetAllSystemMenus();
-    ForgetHelpWindow();
-    ResetMessageQueue();
-    ResetTimers();
-    ResetInputState();
-    ResetCursorState();
-    ClearSchedule();
-    ResetHooks();
+    for (void (*reset)() : areaResets)
+        reset();
 }

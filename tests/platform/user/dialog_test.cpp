@@ -76,6 +76,22 @@ TEST_F(DialogTest, EndDialogDuringInitNeverRunsTheLoop)
     EXPECT_FALSE(IsWindow(Dialog()));
 }
 
+TEST_F(DialogTest, DestroyingTheRunningDialogEndsItAndTheNextOneStartsAfresh)
+{
+    // A scheduled step runs inside GetMessage; the posted message wakes the
+    // loop as returning from a dispatched message would.
+    EXPECT_EQ(Run({[] {
+                  DestroyWindow(Dialog());
+                  PostMessage(GetDesktopWindow(), WM_NULL, 0, 0);
+              }}),
+              0);
+    EXPECT_FALSE(IsWindow(Dialog()));
+    DialogLog.onInit = [](HWND dialog) { DestroyWindow(dialog); };
+    EXPECT_EQ(DialogBoxIndirect(0, &testDialog, 0, TestDialogProc), 0);
+    DialogLog.onInit = nullptr;
+    EXPECT_EQ(Run({[] { PressKey(VK_ESCAPE); }}), 2);
+}
+
 struct OwnerRecord {
     int timerTicks = 0;
 };
