@@ -1,30 +1,8 @@
 #include "platform/gdi/present.h"
 
+#include "platform/gdi/xrgb_rows.h"
+
 #include <algorithm>
-#include <bit>
-#include <cstring>
-
-namespace {
-
-// Four pixels per step: one load of four indices and four independent
-// look-ups, which takes a quarter less time than the plain loop on a full frame.
-void ConvertRow(const BYTE* source, int count, const XrgbTable& table, std::uint32_t* target)
-{
-    static_assert(std::endian::native == std::endian::little, "the first index is the low byte");
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        std::uint32_t four;
-        std::memcpy(&four, source + i, sizeof four);
-        target[i] = table[four & 0xFF];
-        target[i + 1] = table[(four >> 8) & 0xFF];
-        target[i + 2] = table[(four >> 16) & 0xFF];
-        target[i + 3] = table[four >> 24];
-    }
-    for (; i < count; ++i)
-        target[i] = table[source[i]];
-}
-
-} // namespace
 
 XrgbTable MakeXrgbTable(const SystemPalette& palette)
 {
@@ -52,10 +30,12 @@ void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& a
     if (left >= right || top >= bottom)
         return;
     auto* firstRow = reinterpret_cast<std::byte*>(target);
-    for (int y = top; y < bottom; ++y) {
-        const BYTE* source = surface.Row(y) + left;
-        std::byte* rowStart = firstRow + static_cast<std::size_t>(y - origin.y) * pitchBytes;
-        auto* row = reinterpret_cast<std::uint32_t*>(rowStart) + (left - origin.x);
-        ConvertRow(source, right - left, table, row);
-    }
+    std::byte* rowStart = firstRow + static_cast<std::size_t>(top - origin.y) * pitchBytes;
+    XrgbRows rows{surface.Row(top) + left,
+                  static_cast<std::size_t>(surface.width),
+                  reinterpret_cast<std::uint32_t*>(rowStart) + (left - origin.x),
+                  pitchBytes,
+                  right - left,
+                  bottom - top};
+    ConvertRows(rows, table);
 }
