@@ -1,12 +1,15 @@
 // The cost of one palette step on the real display: the table made again
-// and every pixel converted through it, straight into the window's pixels.
-// Measured against a plain copy of the finished XRGB frame, the floor that
-// any presentation pays. Every size reports ns per pixel.
+// and every pixel converted through it, straight into the window's pixels,
+// by either way of converting. Measured against a plain copy of the finished
+// XRGB frame, the floor that any presentation pays. Every size reports ns
+// per pixel.
 #include "bench/heap_allocations.h"
 #include "platform/display/sdl_present.h"
+#include "platform/gdi/xrgb_rows.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -57,20 +60,45 @@ void CopyRgbFrame(benchmark::State& state)
     SetPixelCounters(state, static_cast<std::int64_t>(pixels));
 }
 
+// The target frames that one run of the conversion goes through: together
+// larger than any cache, as the window's pixels are by the next palette step
+// (the display server reads them, not we).
+std::size_t ColdFrameCount(std::size_t frameBytes)
+{
+    constexpr std::size_t beyondCaches = std::size_t{96} << 20;
+    return std::max<std::size_t>(2, beyondCaches / frameBytes + 1);
+}
+
+// Third argument: 0 the plain table look-up, 1 the byte permutes (where the
+// processor has them).
 void ConvertFrameAfterPaletteStep(benchmark::State& state)
 {
     const auto width = static_cast<std::int16_t>(state.range(0));
     const auto height = static_cast<std::int16_t>(state.range(1));
+    const bool permutes = state.range(2) != 0;
+    if (permutes && !BytePermutesAvailable()) {
+        state.SkipWithError("this processor has no AVX-512 VBMI");
+        return;
+    }
+    state.SetLabel(permutes ? "byte permutes" : "table");
     Surface surface = CloudLikeSurface(width, height);
     ResetSystemPalette();
     SystemPalette palette = TheSystemPalette();
-    std::vector<std::uint32_t> target(static_cast<std::size_t>(width) * height);
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    std::vector<std::vector<std::uint32_t>> targets(ColdFrameCount(pixels * 4),
+                                                    std::vector<std::uint32_t>(pixels));
+    std::size_t next = 0;
     const std::uint64_t allocationsBefore = HeapAllocationCount();
     for (auto _ : state) {
         StepPalette(palette);
         const XrgbTable table = MakeXrgbTable(palette);
-        ConvertToXrgb(surface, table, RECT{0, 0, width, height}, target.data(),
-                      static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        XrgbRows rows{surface.pixels.data(), static_cast<std::size_t>(width),
+                      targets[next].data(), static_cast<std::size_t>(width) * 4, width, height};
+        if (permutes)
+            ConvertRowsByBytePermutes(rows, table);
+        else
+            ConvertRowsByTable(rows, table);
+        next = (next + 1) % targets.size();
         benchmark::ClobberMemory();
     }
     if (HeapAllocationCount() != allocationsBefore)
@@ -123,5 +151,9 @@ void FrameSizes(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(CopyRgbFrame)->Apply(FrameSizes);
-BENCHMARK(ConvertFrameAfterPaletteStep)->Apply(FrameSizes);
+BENCHMARK(ConvertFrameAfterPaletteStep)
+    ->Args({640, 480, 0})->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentFrameToSdlWindow)->Apply(FrameSizes)->UseRealTime();

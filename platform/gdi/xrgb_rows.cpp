@@ -153,7 +153,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
     }
 }
 
-// A 64-byte store that spans two cache lines takes twice as long, so the
+// Whole cache lines are streamed to memory, past the cache: the window's
+// pixels are read by the display server, not by us, and are long out of our
+// cache by the next palette step, so an ordinary store would first read
+// each line back (a quarter slower into a window's surface on X). The
 // pixels before the first line boundary go on their own.
 int PixelsBeforeAlignedLine(const std::uint32_t* target)
 {
@@ -176,14 +179,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ConvertWithBytePermu
         for (; x + pixelsPerStep <= rows.width; x += pixelsPerStep) {
             __m512i pixels[4];
             LookUp(tables, _mm512_loadu_si512(source + x), pixels);
-            _mm512_storeu_si512(target + x, pixels[0]);
-            _mm512_storeu_si512(target + x + pixelsPerVector, pixels[1]);
-            _mm512_storeu_si512(target + x + 2 * pixelsPerVector, pixels[2]);
-            _mm512_storeu_si512(target + x + 3 * pixelsPerVector, pixels[3]);
+            auto* line = reinterpret_cast<__m512i*>(target + x);
+            _mm512_stream_si512(line, pixels[0]);
+            _mm512_stream_si512(line + 1, pixels[1]);
+            _mm512_stream_si512(line + 2, pixels[2]);
+            _mm512_stream_si512(line + 3, pixels[3]);
         }
         if (x < rows.width)
             ConvertRowPart(tables, source + x, rows.width - x, target + x);
     }
+    _mm_sfence(); // the streamed lines reach memory before the display server is told
 }
 
 } // namespace
