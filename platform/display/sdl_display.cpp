@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -19,6 +20,8 @@ namespace {
 // A signal lands between SDL's looks at its queue; the slice bounds how long
 // a close request from one can wait.
 constexpr std::int32_t longestWaitMs = 100;
+// While nothing comes from the display, SDL still reads it this often.
+constexpr Uint64 longestUnreadMs = 50;
 
 struct View {
     SDL_Window* window = nullptr;
@@ -198,16 +201,13 @@ public:
                 InputQuitRequest();
                 return;
             }
-            if (TakeXScreenChange())
-                FollowMonitors();
-            hold_.Keep();
             std::int32_t remaining = longestWaitMs;
             if (untilTick)
                 remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
             if (ClockIsVirtual())
                 remaining = 0;
             SDL_Event event;
-            bool got = SDL_WaitEventTimeout(&event, std::max(remaining, 0)) != 0;
+            bool got = TakeEvent(event, remaining > 0);
             EndIfCompositorGone();
             if (got) {
                 HandleEvents(event);
@@ -215,6 +215,7 @@ public:
             }
             if (remaining <= 0)
                 return;
+            WaitForDisplay(remaining);
         }
     }
 
@@ -272,6 +273,54 @@ private:
         return SdlEventTarget{found.window->handle,
                               POINT{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)},
                               !found.view->hosted};
+    }
+
+    // The message loop asks for events before and after each of its waits,
+    // a hundred times a second while the saver runs, and every read of an X
+    // connection costs system calls. So the display is read again only when
+    // a millisecond has passed since it was last read or seen quiet, or,
+    // before a wait, when SDL's own timed work (focus changes it holds back)
+    // has not run for a while. WaitForXConnections does not sleep on events
+    // that Xlib has already taken in.
+    bool TakeEvent(SDL_Event& event, bool beforeWait)
+    {
+        Uint64 now = SDL_GetTicks64();
+        bool fresh = displayLookedAt_ == now;
+        if (fresh && (!beforeWait || now - displayReadAt_ < longestUnreadMs))
+            return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+        if (TakeXScreenChange())
+            FollowMonitors();
+        hold_.Keep();
+        displayLookedAt_ = now;
+        displayReadAt_ = now;
+        return SDL_PollEvent(&event) != 0;
+    }
+
+    // On X the connections are waited on here: SDL's own wait reads the
+    // display three times around each sleep.
+    void WaitForDisplay(std::int32_t timeoutMs)
+    {
+        switch (WaitForXConnections(AnyView(), timeoutMs)) {
+        case XWait::quiet:
+            displayLookedAt_ = SDL_GetTicks64();
+            break;
+        case XWait::readable:
+            displayLookedAt_.reset();
+            break;
+        case XWait::notOnX:
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+            displayLookedAt_.reset();
+            break;
+        }
+    }
+
+    SDL_Window* AnyView() const
+    {
+        for (const DisplayWindow& window : windows_) {
+            if (!window.views.empty())
+                return window.views.front().window;
+        }
+        return hostView_;
     }
 
     void HandleEvents(SDL_Event& first)
@@ -484,6 +533,8 @@ private:
     std::uint32_t tableVersion_ = 0;
     bool tableMade_ = false;
     SdlEventFeed events_;
+    std::optional<Uint64> displayLookedAt_; // SDL's milliseconds
+    Uint64 displayReadAt_ = 0;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -156,9 +157,30 @@ bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
            && xevent.xvisibility.state != VisibilityUnobscured;
 }
 
+XWait WaitForXConnections(SDL_Window* window, int timeoutMs)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return XWait::notOnX;
+    XFlush(display); // which also takes in what has come already
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return XWait::readable;
+    pollfd connections[2] = {{ConnectionNumber(display), POLLIN, 0}, {-1, POLLIN, 0}};
+    if (x11.geometry != nullptr)
+        connections[1].fd = ConnectionNumber(x11.geometry);
+    // An error or a signal counts as something to read: the caller looks.
+    return poll(connections, 2, timeoutMs) == 0 ? XWait::quiet : XWait::readable;
+}
+
 bool TakeXScreenChange()
 {
     if (x11.geometry == nullptr || x11.randrEventBase == 0)
+        return false;
+    // Asked at every look at the display: a poll of the connection costs one
+    // system call, XPending two and the library's locking.
+    pollfd connection{ConnectionNumber(x11.geometry), POLLIN, 0};
+    if (XEventsQueued(x11.geometry, QueuedAlready) == 0 && poll(&connection, 1, 0) == 0)
         return false;
     bool changed = false;
     while (XPending(x11.geometry) > 0) {

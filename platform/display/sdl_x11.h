@@ -38,6 +38,13 @@ void WatchXVisibility(SDL_Window* window);
 // The event is one of those, for that window.
 bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window);
 
+// Sends what requests wait in the window's X connection, then sleeps until
+// that connection or ours that watches the monitors has something to read,
+// a signal arrives, or `timeoutMs` have passed; readable at once when Xlib
+// already holds events. Nothing when the window is not on X.
+enum class XWait { notOnX, quiet, readable };
+XWait WaitForXConnections(SDL_Window* window, int timeoutMs);
+
 // True when the X screen's size or monitors may have changed since the
 // last call (`xrandr --fb`, `xrandr --setmonitor`, a monitor plugged in).
 bool TakeXScreenChange();
