@@ -4,6 +4,7 @@
 #include "platform/display/yuv420.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -30,8 +31,9 @@ constexpr FormatChoice formatChoices[] = {
     // message (NAL unit type 6); that goes.
     {"mp4", "libx264", "preset=superfast:crf=28", "movflags=+faststart", "6"},
     // Quality-driven VP9 (no bit rate), rows of tiles in parallel, no lag so
-    // that frames leave the encoder as they come.
-    {"webm", "libvpx-vp9", "deadline=realtime:cpu-used=8:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
+    // that frames leave the encoder as they come. libvpx's fastest realtime
+    // speed, 9, is set through `speed`: FFmpeg's `cpu-used` stops at 8.
+    {"webm", "libvpx-vp9", "deadline=realtime:speed=9:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
      "", nullptr},
 };
 
@@ -62,10 +64,17 @@ VideoWriter::~VideoWriter()
 
 bool VideoWriter::Fail(const std::string& reason)
 {
+    std::lock_guard guard(lock);
     if (!failed)
         error = reason;
     failed = true;
     return false;
+}
+
+bool VideoWriter::HasFailed()
+{
+    std::lock_guard guard(lock);
+    return failed;
 }
 
 bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameWidth,
@@ -88,19 +97,9 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     std::string url = std::string("file:") + path; // a colon in the name names no protocol
     if (av->avformat_alloc_output_context2(&container, nullptr, choice.container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice.container);
-    if (OpenEncoder(format, fps) && OpenStripFilter(format) && OpenFile(url.c_str(), format)) {
-        frame = av->av_frame_alloc();
-        packet = av->av_packet_alloc();
-        filtered = av->av_packet_alloc();
-        if (frame && packet && filtered) {
-            frame->format = AV_PIX_FMT_YUV420P;
-            frame->width = EvenSide(width);
-            frame->height = EvenSide(height);
-            if (av->av_frame_get_buffer(frame, 0) >= 0)
-                return true;
-        }
-        Fail("out of memory");
-    }
+    if (OpenEncoder(format, fps) && OpenStripFilter(format) && OpenFile(url.c_str(), format)
+        && AllocateFrames() && StartEncoding())
+        return true;
     Release();
     return false;
 }
@@ -174,17 +173,114 @@ bool VideoWriter::OpenFile(const char* url, VideoFormat format)
     return true;
 }
 
+bool VideoWriter::AllocateFrames()
+{
+    packet = av->av_packet_alloc();
+    filtered = av->av_packet_alloc();
+    if (packet == nullptr || filtered == nullptr)
+        return Fail("out of memory");
+    for (AVFrame*& frame : frames) {
+        frame = av->av_frame_alloc();
+        if (frame == nullptr)
+            return Fail("out of memory");
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = EvenSide(width);
+        frame->height = EvenSide(height);
+        if (av->av_frame_get_buffer(frame, 0) < 0)
+            return Fail("out of memory");
+        freeFrames.push_back(frame);
+    }
+    return true;
+}
+
+// Encoding takes most of a video's time, so it runs beside the caller, which
+// meanwhile makes and converts the next frame. The encoder gets the same
+// frames in the same order as it would on the caller's thread: the same bytes.
+bool VideoWriter::StartEncoding()
+{
+    ending = false;
+    try {
+        encoding = std::thread(&VideoWriter::EncodeQueuedFrames, this);
+    } catch (const std::system_error& e) {
+        return Fail(std::string("cannot start the encoding thread: ") + e.what());
+    }
+    return true;
+}
+
 bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
 {
-    if (container == nullptr || failed || surface.width != width || surface.height != height)
+    if (container == nullptr || surface.width != width || surface.height != height)
         return false;
-    if (av->av_frame_make_writable(frame) < 0)
+    AVFrame* frame = TakeFreeFrame();
+    if (frame == nullptr)
+        return false;
+    // Should the encoder still hold the frame's pictures, the frame gets new ones.
+    if (av->av_frame_make_writable(frame) < 0) {
+        PutFrame(freeFrames, frame);
         return Fail("out of memory");
+    }
     ConvertToYuv420(surface, palette,
                     {{frame->data[0], frame->data[1], frame->data[2]},
                      {frame->linesize[0], frame->linesize[1], frame->linesize[2]}});
     frame->pts = nextTimestamp++;
-    return Encode(frame);
+    PutFrame(queuedFrames, frame);
+    return true;
+}
+
+// A frame to fill, once the encoder has handed one back; null after a failure.
+AVFrame* VideoWriter::TakeFreeFrame()
+{
+    std::unique_lock guard(lock);
+    changed.wait(guard, [this] { return !freeFrames.empty() || failed; });
+    if (failed)
+        return nullptr;
+    AVFrame* frame = freeFrames.front();
+    freeFrames.pop_front();
+    return frame;
+}
+
+void VideoWriter::PutFrame(std::deque<AVFrame*>& list, AVFrame* frame)
+{
+    {
+        std::lock_guard guard(lock);
+        list.push_back(frame);
+    }
+    changed.notify_all();
+}
+
+// The encoding thread: encodes the queued frames in order until Close, then
+// drains the encoder. After a failure the frames are handed back unencoded.
+void VideoWriter::EncodeQueuedFrames()
+{
+    for (;;) {
+        AVFrame* frame = nullptr;
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [this] { return !queuedFrames.empty() || ending; });
+            if (queuedFrames.empty())
+                break;
+            frame = queuedFrames.front();
+            queuedFrames.pop_front();
+        }
+        if (!HasFailed())
+            Encode(frame);
+        PutFrame(freeFrames, frame);
+    }
+    if (!HasFailed())
+        Encode(nullptr);
+}
+
+// Waits for the queued frames and the encoder's last packets to be written.
+void VideoWriter::StopEncoding()
+{
+    if (!encoding.joinable())
+        return;
+    {
+        std::lock_guard guard(lock);
+        ending = true;
+    }
+    changed.notify_all();
+    encoding.join();
 }
 
 // Feeds the encoder a frame (null: the end) and writes what comes out.
@@ -236,7 +332,8 @@ bool VideoWriter::Close()
 {
     if (container == nullptr)
         return false; // never opened, or Open failed and released what it had
-    if (headerWritten && !failed && Encode(nullptr)) {
+    StopEncoding();
+    if (headerWritten && !failed) {
         if (int code = av->av_write_trailer(container); code < 0)
             Fail(AvError(av, code));
     }
@@ -257,7 +354,10 @@ void VideoWriter::Release()
     stream = nullptr;
     av->avcodec_free_context(&encoder);
     av->av_bsf_free(&stripFilter);
-    av->av_frame_free(&frame);
+    freeFrames.clear();
+    queuedFrames.clear();
+    for (AVFrame*& frame : frames)
+        av->av_frame_free(&frame);
     av->av_packet_free(&packet);
     av->av_packet_free(&filtered);
     headerWritten = false;

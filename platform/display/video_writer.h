@@ -5,8 +5,12 @@
 
 #include "platform/gdi/surface.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 struct AVBSFContext;
 struct AVCodecContext;
@@ -31,17 +35,26 @@ public:
     // encoder is missing; Error() then says why.
     bool Open(const char* path, VideoFormat format, std::int16_t width, std::int16_t height,
               std::uint32_t fps);
-    // Appends the surface, which must have the size given to Open.
+    // Appends the surface, which must have the size given to Open. The frame
+    // is encoded on a thread of the writer's own while the caller goes on, so
+    // a failure to encode it shows at a later AddFrame or at Close.
     bool AddFrame(const Surface& surface, const SystemPalette& palette);
     // Ends the file. False when anything failed since Open.
     bool Close();
-    const std::string& Error() const { return error; }
+    const std::string& Error() const { return error; } // once closed
 
 private:
     bool Fail(const std::string& reason);
+    bool HasFailed();
+    AVFrame* TakeFreeFrame();
+    void PutFrame(std::deque<AVFrame*>& list, AVFrame* frame);
+    void EncodeQueuedFrames();
+    void StopEncoding();
     bool OpenEncoder(VideoFormat format, std::uint32_t fps);
     bool OpenStripFilter(VideoFormat format);
     bool OpenFile(const char* url, VideoFormat format);
+    bool AllocateFrames();
+    bool StartEncoding();
     bool Encode(const AVFrame* input);
     bool Write(AVPacket* encoded);
     bool Mux(AVPacket* encoded);
@@ -52,13 +65,21 @@ private:
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     AVBSFContext* stripFilter = nullptr; // null when nothing is stripped
-    AVFrame* frame = nullptr;
+    AVFrame* frames[2] = {}; // one filled by AddFrame while the other is encoded
     AVPacket* packet = nullptr;
     AVPacket* filtered = nullptr;
     std::int16_t width = 0;
     std::int16_t height = 0;
     std::int64_t nextTimestamp = 0;
     bool headerWritten = false;
+
+    // Shared with the encoding thread, under `lock`.
+    std::thread encoding;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<AVFrame*> freeFrames;   // for AddFrame to fill
+    std::deque<AVFrame*> queuedFrames; // filled, in order, for the encoder
+    bool ending = false;               // Close: no frame comes any more
     bool failed = false;
     std::string error;
 };
