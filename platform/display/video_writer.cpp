@@ -18,9 +18,9 @@ struct FormatChoice {
     const char* encoderOptions;
     const char* containerOptions;
     const char* strippedUnits; // NAL unit types dropped from the stream, or null
-    int lanes;                 // encoders side by side, each on its own runs of frames
-    int threadsPerLane;
-    int runFrames; // frames of a run, which starts with a key frame; 0: one run
+    int threads;
+    int lanes;     // encoders side by side, sharing the threads, each on its own runs of frames
+    int runFrames; // frames of a run, which starts with a key frame
 };
 
 namespace {
@@ -30,20 +30,21 @@ constexpr FormatChoice formatChoices[] = {
     // loads. x264 writes its version and settings into the stream as an SEI
     // message (NAL unit type 6); that goes. One encoder, whose threads work on
     // frames side by side.
-    {"mp4", "libx264", "preset=superfast:crf=28", "movflags=+faststart", "6", 1, 4, 0},
-    // Quality-driven VP9 (no bit rate), no lag so that frames leave the
-    // encoder as they come. libvpx's fastest realtime speed, 9, is set
-    // through `speed`: FFmpeg's `cpu-used` stops at 8. libvpx's own threads
-    // share the rows of one frame and wait on each other much of the time, so
-    // four single-threaded encoders take a second's run of frames each in turn
-    // instead, every run starting with a key frame (which also lets a player
-    // seek to every second).
-    {"webm", "libvpx-vp9", "deadline=realtime:speed=9:crf=44:b=0:lag-in-frames=0", "", nullptr, 4, 1, 10},
+    {"mp4", "libx264", "preset=superfast:crf=28", "movflags=+faststart", "6", 4, 1, 0},
+    // Quality-driven VP9 (no bit rate), rows of tiles in parallel, no lag so
+    // that frames leave the encoder as they come. libvpx's fastest realtime
+    // speed, 9, is set through `speed`: FFmpeg's `cpu-used` stops at 8.
+    // libvpx's own threads share the rows of one frame and wait on each other
+    // much of the time, so four single-threaded encoders take runs of a
+    // second's frames in turn instead, every run starting with a key frame
+    // (which also lets a player seek to every second).
+    {"webm", "libvpx-vp9", "deadline=realtime:speed=9:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
+     "", nullptr, 4, 4, 10},
 };
 
-// Frames held on their way to the lanes at most, in bytes: enough for every
-// lane to have work at the default size, and a bound at the largest.
-constexpr std::size_t framesBudget = std::size_t{64} << 20;
+// Lanes need a run of frames each on hand. Where those would take more than
+// this, one encoder takes every frame with all the threads.
+constexpr std::size_t framesBudget = std::size_t{128} << 20;
 
 std::string AvError(const FfmpegLibrary* av, int code)
 {
@@ -72,10 +73,13 @@ VideoWriter::~VideoWriter()
 
 bool VideoWriter::Fail(const std::string& reason)
 {
-    std::lock_guard guard(lock);
-    if (!failed)
-        error = reason;
-    failed = true;
+    {
+        std::lock_guard guard(lock);
+        if (!failed)
+            error = reason;
+        failed = true;
+    }
+    changed.notify_all(); // AddFrame waits no more
     return false;
 }
 
@@ -107,7 +111,10 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     std::string url = std::string("file:") + path; // a colon in the name names no protocol
     if (av->avformat_alloc_output_context2(&container, nullptr, choice->container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice->container);
-    lanes.resize(static_cast<std::size_t>(choice->lanes));
+    std::size_t frameBytes = std::size_t{3} * EvenSide(width) * EvenSide(height) / 2;
+    bool lanesFit = frameBytes * static_cast<std::size_t>(choice->lanes * choice->runFrames) <= framesBudget;
+    lanes.resize(lanesFit ? static_cast<std::size_t>(choice->lanes) : 1);
+    runFrames = lanes.size() > 1 ? choice->runFrames : 0;
     // The first lane's encoder starts here, to give the stream its parameters
     // and any error at once; the others start on their own threads.
     lanes[0].encoder = NewEncoder();
@@ -139,7 +146,7 @@ AVCodecContext* VideoWriter::NewEncoder()
     // ConvertToYuv420 makes limited-range BT.601; the stream says so.
     encoder->colorspace = AVCOL_SPC_SMPTE170M;
     encoder->color_range = AVCOL_RANGE_MPEG;
-    encoder->thread_count = choice->threadsPerLane;
+    encoder->thread_count = choice->threads / static_cast<int>(lanes.size());
     encoder->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -197,9 +204,7 @@ bool VideoWriter::AllocateFrames()
     filtered = av->av_packet_alloc();
     if (filtered == nullptr)
         return Fail("out of memory");
-    std::size_t frameBytes = std::size_t{3} * EvenSide(width) * EvenSide(height) / 2;
-    std::size_t wanted = static_cast<std::size_t>(std::max(2, choice->lanes * choice->runFrames));
-    frames.resize(std::clamp<std::size_t>(framesBudget / frameBytes, 2, wanted), nullptr);
+    frames.resize(std::max<std::size_t>(2, lanes.size() * static_cast<std::size_t>(runFrames)), nullptr);
     for (AVFrame*& frame : frames) {
         frame = av->av_frame_alloc();
         if (frame == nullptr)
@@ -249,7 +254,7 @@ bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
     ConvertToYuv420(surface, palette,
                     {{frame->data[0], frame->data[1], frame->data[2]},
                      {frame->linesize[0], frame->linesize[1], frame->linesize[2]}});
-    bool startsRun = choice->runFrames > 0 && nextFrame % choice->runFrames == 0;
+    bool startsRun = runFrames > 0 && nextFrame % runFrames == 0;
     frame->pict_type = startsRun ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     Lane& lane = lanes[LaneOf(nextFrame++)];
     frame->pts = lane.framesGiven++; // each encoder sees a steady stream of its own
@@ -282,7 +287,7 @@ std::size_t VideoWriter::LaneOf(std::int64_t frame) const
 {
     if (lanes.size() == 1)
         return 0;
-    return static_cast<std::size_t>(frame / choice->runFrames) % lanes.size();
+    return static_cast<std::size_t>(frame / runFrames) % lanes.size();
 }
 
 // The frame of the video that is a lane's laneFrame-th.
@@ -291,8 +296,8 @@ std::int64_t VideoWriter::FrameOf(std::size_t lane, std::int64_t laneFrame) cons
     if (lanes.size() == 1)
         return laneFrame;
     auto laneCount = static_cast<std::int64_t>(lanes.size());
-    std::int64_t run = laneFrame / choice->runFrames * laneCount + static_cast<std::int64_t>(lane);
-    return run * choice->runFrames + laneFrame % choice->runFrames;
+    std::int64_t run = laneFrame / runFrames * laneCount + static_cast<std::int64_t>(lane);
+    return run * runFrames + laneFrame % runFrames;
 }
 
 // A lane's thread: encodes the lane's frames in order until Close, then

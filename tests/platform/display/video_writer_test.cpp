@@ -116,6 +116,34 @@ TEST_F(VideoWriterTest, ReadsBackInItsCodecAt420WithEveryFrameInItsColours)
     }
 }
 
+// Each frame a flat grey of its own, ten levels of ten frames apart: WebM's
+// frames are encoded side by side in runs and must come back in order.
+TEST_F(VideoWriterTest, EveryFrameComesBackInItsPlace)
+{
+    constexpr int frames = 45; // more runs than encoders, and one cut short
+    auto level = [](int frame) { return static_cast<BYTE>(10 + 5 * frame); };
+    for (const FormatCase& c : formats) {
+        std::string path = PathOf(c.name);
+        VideoWriter writer;
+        ASSERT_TRUE(writer.Open(path.c_str(), c.format, 64, 48, fps)) << c.name;
+        Surface surface = Quarters(64, 48);
+        for (int frame = 0; frame < frames; ++frame) {
+            SystemPalette palette = QuarterColours(0);
+            for (int entry = 10; entry < 14; ++entry)
+                palette.entries[entry] = PALETTEENTRY{level(frame), level(frame), level(frame), 0};
+            ASSERT_TRUE(writer.AddFrame(surface, palette)) << c.name;
+        }
+        ASSERT_TRUE(writer.Close()) << c.name << ": " << writer.Error();
+        std::vector<unsigned char> rgb = DecodeToRgb(path);
+        ASSERT_EQ(rgb.size(), std::size_t{64} * 48 * 3 * frames) << c.name;
+        for (int frame = 0; frame < frames; ++frame) {
+            BYTE grey = level(frame);
+            ExpectNear(PixelOf(rgb, frame, 64, 48, 32, 24), PALETTEENTRY{grey, grey, grey, 0},
+                       std::string(c.name) + " frame " + std::to_string(frame));
+        }
+    }
+}
+
 TEST_F(VideoWriterTest, SameInputGivesTheSameBytesWithNothingOfTheEncoderInThem)
 {
     for (const FormatCase& c : formats) {
