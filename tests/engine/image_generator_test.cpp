@@ -24,6 +24,14 @@ void GrowWholeGrid()
         SubdivideNext();
 }
 
+// The scheduler's way: steps of 512 passes.
+void GrowWholeGridInSteps()
+{
+    StartWholeGrid();
+    while (SubdivideUpTo(512) == 512) {
+    }
+}
+
 struct GrowthStats {
     long rectangles = 0;
     int deepestStack = 0;
@@ -354,14 +362,17 @@ TEST_F(ImageGeneratorTest, WholePicturesStayBitIdentical)
         {333, 200, 41.0f, 0, 5627803618090178364ull},
     };
     for (const PictureCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        MakeGrid(c.width, c.height, c.roughnessFactor);
-        SeedSaverRandom(c.seed);
-        for (auto [x, y] : {std::pair{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}})
-            P(x, y) = static_cast<BYTE>(DrawSaverRandom() % 235);
-        GrowWholeGrid();
-        EXPECT_EQ(PictureChecksum(), c.checksum);
-        FreeBuffers();
+        for (void (*grow)() : {GrowWholeGrid, GrowWholeGridInSteps}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height
+                                            << (grow == GrowWholeGrid ? "" : " in steps"));
+            MakeGrid(c.width, c.height, c.roughnessFactor);
+            SeedSaverRandom(c.seed);
+            for (auto [x, y] : {std::pair{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}})
+                P(x, y) = static_cast<BYTE>(DrawSaverRandom() % 235);
+            grow();
+            EXPECT_EQ(PictureChecksum(), c.checksum);
+            FreeBuffers();
+        }
     }
 }
 
