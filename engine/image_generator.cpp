@@ -4,6 +4,7 @@
 #include "shared/saver_random.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -307,43 +308,60 @@ inline int SubdivideTop(const GrowthGrid& grid, int count, std::uint32_t& random
     return PushQuarters(count, rect.x1, rect.y1, rect.x2, rect.y2);
 }
 
-// The passes of a rectangle of at most 4 x 4 with its whole subdivision:
-// its own, and for each quarter (at most 2 x 2) one if it is a leaf, five
-// (its own and its four leaves') if not.
-inline int SmallRectanglePasses(int width, int height)
+// The passes a rectangle of the given size takes with its whole
+// subdivision: its own and its quarters', a leaf taking one.
+constexpr int SubdivisionPasses(int width, int height)
 {
-    const bool leftNarrow = width >> 1 <= 1;
-    const bool rightNarrow = width - (width >> 1) <= 1;
-    const bool lowNarrow = height >> 1 <= 1;
-    const bool highNarrow = height - (height >> 1) <= 1;
-    const int subdividedQuarters = !(leftNarrow & lowNarrow) + !(rightNarrow & lowNarrow) +
-                                   !(rightNarrow & highNarrow) + !(leftNarrow & highNarrow);
-    return 1 + 4 + 4 * subdividedQuarters;
+    if (width <= 1 && height <= 1)
+        return 1;
+    const int left = width >> 1;
+    const int low = height >> 1;
+    return 1 + SubdivisionPasses(left, low) + SubdivisionPasses(width - left, low) +
+           SubdivisionPasses(width - left, height - low) + SubdivisionPasses(left, height - low);
 }
 
-inline void DrawUnlessLeaf(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
-                           std::uint32_t& randomState)
-{
-    if (!IsLeaf(x1, y1, x2, y2))
-        DrawRectangle(grid, x1, y1, x2, y2, randomState);
-}
+// The largest rectangle grown whole, without the stack.
+constexpr int wholeSide = 8;
 
-// A rectangle of at most 4 x 4 and its whole subdivision in the order the
-// stack takes them: the rectangle, then its quarters from the one pushed
-// last to the one pushed first. A quarter of at most 2 x 2 splits into
-// leaves only, so nothing is pushed. Each quarter has its own call here, so
-// the tests of its edges, which depend on where it lies in the rectangle,
-// are told apart by the branch predictor.
-inline void GrowSmallRectangle(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
-                               std::uint32_t& randomState)
+constexpr auto wholePasses = [] {
+    std::array<std::array<std::int16_t, wholeSide + 1>, wholeSide + 1> passes{};
+    for (int width = 0; width <= wholeSide; ++width)
+        for (int height = 0; height <= wholeSide; ++height)
+            passes[width][height] = static_cast<std::int16_t>(SubdivisionPasses(width, height));
+    return passes;
+}();
+
+template <int side>
+void GrowQuarter(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                 std::uint32_t& randomState);
+
+// A rectangle of at most side x side and its whole subdivision, in the order
+// the stack takes them: the rectangle, then each quarter with its own
+// subdivision, from the one pushed last to the one pushed first. Every
+// quarter has its own inlined copy, so the tests of its edges' midpoints,
+// whose outcome follows from where the quarter lies, are told apart by the
+// branch predictor.
+template <int side>
+inline void GrowWhole(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                      std::uint32_t& randomState)
 {
     DrawRectangle(grid, x1, y1, x2, y2, randomState);
-    const int mx = (x1 + x2) >> 1;
-    const int my = (y1 + y2) >> 1;
-    DrawUnlessLeaf(grid, x1, my, mx, y2, randomState);
-    DrawUnlessLeaf(grid, mx, my, x2, y2, randomState);
-    DrawUnlessLeaf(grid, mx, y1, x2, my, randomState);
-    DrawUnlessLeaf(grid, x1, y1, mx, my, randomState);
+    if constexpr (side > 2) {
+        const int mx = (x1 + x2) >> 1;
+        const int my = (y1 + y2) >> 1;
+        GrowQuarter<side / 2>(grid, x1, my, mx, y2, randomState);
+        GrowQuarter<side / 2>(grid, mx, my, x2, y2, randomState);
+        GrowQuarter<side / 2>(grid, mx, y1, x2, my, randomState);
+        GrowQuarter<side / 2>(grid, x1, y1, mx, my, randomState);
+    }
+}
+
+template <int side>
+inline void GrowQuarter(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                        std::uint32_t& randomState)
+{
+    if (!IsLeaf(x1, y1, x2, y2))
+        GrowWhole<side>(grid, x1, y1, x2, y2, randomState);
 }
 
 } // namespace
@@ -379,14 +397,17 @@ void SubdivideNext()
         const GridRect rect = ImageGenerator.rectStack[count - 1];
         const int width = rect.x2 - rect.x1;
         const int height = rect.y2 - rect.y1;
-        if (width <= 4 && height <= 4) {
-            const int smallPasses = SmallRectanglePasses(width, height);
-            if (smallPasses <= passes - made) {
-                --count;
-                GrowSmallRectangle(grid, rect.x1, rect.y1, rect.x2, rect.y2, randomState);
-                made += smallPasses;
-                continue;
-            }
+        // A small rectangle whose whole subdivision fits in the passes left
+        // is grown at once: nothing of it would be seen on the stack.
+        if (width <= wholeSide && height <= wholeSide &&
+            wholePasses[width][height] <= passes - made) {
+            --count;
+            if (width <= wholeSide / 2 && height <= wholeSide / 2)
+                GrowWhole<wholeSide / 2>(grid, rect.x1, rect.y1, rect.x2, rect.y2, randomState);
+            else
+                GrowWhole<wholeSide>(grid, rect.x1, rect.y1, rect.x2, rect.y2, randomState);
+            made += wholePasses[width][height];
+            continue;
         }
         count = SubdivideTop(grid, count, randomState);
         ++made;
