@@ -71,8 +71,8 @@ void FillBitmapInfo()
     header.biCompression = BI_RGB;
     header.biClrUsed = paletteSize;
     // DIB_PAL_COLORS: entry i names logical palette entry i.
-    auto* colourTable = reinterpret_cast<WORD*>(
-        reinterpret_cast<BYTE*>(ImageGenerator.bitmapInfo) + header.biSize);
+    auto* colourTable =
+        reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(ImageGenerator.bitmapInfo) + header.biSize);
     for (WORD i = 0; i < paletteSize; ++i)
         colourTable[i] = i;
 }
@@ -372,8 +372,8 @@ void SubdivideNext()
 {
     assert(ImageGenerator.stackCount > 0);
     std::uint32_t randomState = SaverRandom.state;
-    ImageGenerator.stackCount =
-        static_cast<std::int16_t>(SubdivideTop(CurrentGrid(), ImageGenerator.stackCount, randomState));
+    ImageGenerator.stackCount = static_cast<std::int16_t>(
+        SubdivideTop(CurrentGrid(), ImageGenerator.stackCount, randomState));
     SaverRandom.state = randomState;
 }
 

@@ -62,9 +62,9 @@ private:
         const int r = static_cast<int>((state >> 16) & 0x7FFF);
         const double dist = std::abs(xb - xa) + std::abs(yb - ya);
         // 1/32767 as the float the arithmetic uses, then one double chain.
-        const double v = (r * static_cast<double>(0x1.0002p-15f) - 0.5) * dist *
-                             static_cast<double>(roughness) +
-                         avg;
+        const double v =
+            (r * static_cast<double>(0x1.0002p-15f) - 0.5) * dist * static_cast<double>(roughness) +
+            avg;
         int n = static_cast<std::int16_t>(static_cast<std::int32_t>(v));
         if (n < 0)
             n = 5;
@@ -96,7 +96,7 @@ struct ModelCase {
     std::int16_t width;
     std::int16_t height;
     float roughnessFactor;
-    BYTE corner; // all four corners; 0 with no roughness keeps most values 0
+    BYTE corner;            // all four corners; 0 with no roughness keeps most values 0
     std::vector<int> steps; // taken in turn, the last one repeated
 };
 

@@ -215,7 +215,7 @@ TEST_F(ImageGeneratorTest, ALeafTakesItsPassWhereItWouldHaveBeenPopped)
     MakeGrid(8, 8, 0.0f);
     ImageGenerator.stackCount = 0;
     ImageGenerator.leavesUnder[0] = 0;
-    PushRect(0, 0, 3, 2); // a leaf, two quarters 2 x 1 that take 5 passes each, a leaf
+    PushRect(0, 0, 3, 2);           // a leaf, two quarters 2 x 1 that take 5 passes each, a leaf
     EXPECT_EQ(SubdivideUpTo(1), 1); // the rectangle itself
     EXPECT_EQ(SubdivideUpTo(1), 1); // the leaf on top
     EXPECT_EQ(ImageGenerator.stackCount, 2);
@@ -278,8 +278,8 @@ TEST_F(ImageGeneratorTest, TheBitmapDescriptionDescribesTheBufferWithAnIdentityT
         std::memcpy(&entry, block + 40 + 2 * i, sizeof entry);
         ASSERT_EQ(entry, i);
     }
-    EXPECT_TRUE(std::all_of(block + 40 + 2 * 235, block + bitmapInfoBytes,
-                            [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(block + 40 + 2 * 235, block + bitmapInfoBytes, [](BYTE b) { return b == 0; }));
     EXPECT_TRUE(BufferIsAllZero());
 }
 
