@@ -38,8 +38,9 @@ constexpr FormatChoice formatChoices[] = {
     // much of the time, so four single-threaded encoders take runs of a
     // second's frames in turn instead, every run starting with a key frame
     // (which also lets a player seek to every second).
-    {"webm", "libvpx-vp9", "deadline=realtime:speed=9:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
-     "", nullptr, 4, 4, 10},
+    {"webm", "libvpx-vp9",
+     "deadline=realtime:speed=9:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0", "", nullptr, 4,
+     4, 10},
 };
 
 // Lanes need a run of frames each on hand. Where those would take more than
@@ -57,9 +58,9 @@ std::string AvError(const FfmpegLibrary* av, int code)
 bool ApplyOptions(const FfmpegLibrary* av, void* target, const char* options)
 {
     AVDictionary* dictionary = nullptr;
-    bool applied = av->av_dict_parse_string(&dictionary, options, "=", ":", 0) >= 0
-                   && av->av_opt_set_dict2(target, &dictionary, AV_OPT_SEARCH_CHILDREN) >= 0
-                   && av->av_dict_count(dictionary) == 0;
+    bool applied = av->av_dict_parse_string(&dictionary, options, "=", ":", 0) >= 0 &&
+                   av->av_opt_set_dict2(target, &dictionary, AV_OPT_SEARCH_CHILDREN) >= 0 &&
+                   av->av_dict_count(dictionary) == 0;
     av->av_dict_free(&dictionary);
     return applied;
 }
@@ -96,7 +97,8 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
         return false;
     failed = false;
     error.clear();
-    if (path == nullptr || frameWidth <= 0 || frameHeight <= 0 || frameRate == 0 || frameRate > 1000)
+    if (path == nullptr || frameWidth <= 0 || frameHeight <= 0 || frameRate == 0 ||
+        frameRate > 1000)
         return Fail("no file, an empty size or no frame rate");
     width = frameWidth;
     height = frameHeight;
@@ -112,14 +114,15 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     if (av->avformat_alloc_output_context2(&container, nullptr, choice->container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice->container);
     std::size_t frameBytes = std::size_t{3} * EvenSide(width) * EvenSide(height) / 2;
-    bool lanesFit = frameBytes * static_cast<std::size_t>(choice->lanes * choice->runFrames) <= framesBudget;
+    bool lanesFit =
+        frameBytes * static_cast<std::size_t>(choice->lanes * choice->runFrames) <= framesBudget;
     lanes.resize(lanesFit ? static_cast<std::size_t>(choice->lanes) : 1);
     runFrames = lanes.size() > 1 ? choice->runFrames : 0;
     // The first lane's encoder starts here, to give the stream its parameters
     // and any error at once; the others start on their own threads.
     lanes[0].encoder = NewEncoder();
-    if (lanes[0].encoder != nullptr && OpenStripFilter() && OpenFile(url.c_str()) && AllocateFrames()
-        && StartLanes())
+    if (lanes[0].encoder != nullptr && OpenStripFilter() && OpenFile(url.c_str()) &&
+        AllocateFrames() && StartLanes())
         return true;
     StopLanes();
     Release();
@@ -163,19 +166,21 @@ AVCodecContext* VideoWriter::NewEncoder()
 bool VideoWriter::OpenStripFilter()
 {
     stream = av->avformat_new_stream(container, nullptr);
-    if (stream == nullptr || av->avcodec_parameters_from_context(stream->codecpar, lanes[0].encoder) < 0)
+    if (stream == nullptr ||
+        av->avcodec_parameters_from_context(stream->codecpar, lanes[0].encoder) < 0)
         return Fail("out of memory");
     stream->time_base = lanes[0].encoder->time_base;
     stream->avg_frame_rate = lanes[0].encoder->framerate;
     if (choice->strippedUnits == nullptr)
         return true;
     const AVBitStreamFilter* kind = av->av_bsf_get_by_name("filter_units");
-    if (kind == nullptr || av->av_bsf_alloc(kind, &stripFilter) < 0
-        || av->av_opt_set(stripFilter->priv_data, "remove_types", choice->strippedUnits, 0) < 0
-        || av->avcodec_parameters_copy(stripFilter->par_in, stream->codecpar) < 0)
+    if (kind == nullptr || av->av_bsf_alloc(kind, &stripFilter) < 0 ||
+        av->av_opt_set(stripFilter->priv_data, "remove_types", choice->strippedUnits, 0) < 0 ||
+        av->avcodec_parameters_copy(stripFilter->par_in, stream->codecpar) < 0)
         return Fail("this FFmpeg cannot filter the stream's units");
     stripFilter->time_base_in = lanes[0].encoder->time_base;
-    if (av->av_bsf_init(stripFilter) < 0 || av->avcodec_parameters_copy(stream->codecpar, stripFilter->par_out) < 0)
+    if (av->av_bsf_init(stripFilter) < 0 ||
+        av->avcodec_parameters_copy(stream->codecpar, stripFilter->par_out) < 0)
         return Fail("this FFmpeg cannot filter the stream's units");
     return true;
 }
@@ -204,7 +209,8 @@ bool VideoWriter::AllocateFrames()
     filtered = av->av_packet_alloc();
     if (filtered == nullptr)
         return Fail("out of memory");
-    frames.resize(std::max<std::size_t>(2, lanes.size() * static_cast<std::size_t>(runFrames)), nullptr);
+    frames.resize(std::max<std::size_t>(2, lanes.size() * static_cast<std::size_t>(runFrames)),
+                  nullptr);
     for (AVFrame*& frame : frames) {
         frame = av->av_frame_alloc();
         if (frame == nullptr)
