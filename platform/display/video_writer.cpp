@@ -19,8 +19,9 @@ struct FormatChoice {
     const char* containerOptions;
     const char* strippedUnits; // NAL unit types dropped from the stream, or null
     int threads;
-    int lanes;     // encoders side by side, sharing the threads, each on its own runs of frames
-    int runFrames; // frames of a run, which starts with a key frame
+    // Encoders side by side, sharing the threads, each on its own runs of a
+    // second's frames, a run starting with a key frame.
+    int lanes;
 };
 
 namespace {
@@ -30,21 +31,21 @@ constexpr FormatChoice formatChoices[] = {
     // loads. x264 writes its version and settings into the stream as an SEI
     // message (NAL unit type 6); that goes. One encoder, whose threads work on
     // frames side by side.
-    {"mp4", "libx264", "preset=superfast:crf=28", "movflags=+faststart", "6", 4, 1, 0},
-    // Quality-driven VP9 (no bit rate), rows of tiles in parallel, no lag so
-    // that frames leave the encoder as they come. libvpx's fastest realtime
-    // speed, 9, is set through `speed`: FFmpeg's `cpu-used` stops at 8.
-    // libvpx's own threads share the rows of one frame and wait on each other
-    // much of the time, so four single-threaded encoders take runs of a
-    // second's frames in turn instead, every run starting with a key frame
-    // (which also lets a player seek to every second).
+    {"mp4", "libx264", "preset=superfast:crf=28", "movflags=+faststart", "6", 4, 1},
+    // Quality-driven VP9 (no bit rate), no lag so that frames leave the
+    // encoder as they come. libvpx's fastest realtime speed, 9, is set
+    // through `speed`: FFmpeg's `cpu-used` stops at 8. libvpx's own threads
+    // share the rows of one frame's tiles and wait on each other much of the
+    // time, so four single-threaded encoders take a second's frames in turn
+    // instead, every second starting with a key frame (which also lets a
+    // player seek to every second).
     {"webm", "libvpx-vp9",
      "deadline=realtime:speed=9:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0", "", nullptr, 4,
-     4, 10},
+     4},
 };
 
-// Lanes need a run of frames each on hand. Where those would take more than
-// this, one encoder takes every frame with all the threads.
+// Lanes need a second's frames each on hand. Where those would take more
+// than this, one encoder takes every frame with all the threads.
 constexpr std::size_t framesBudget = std::size_t{128} << 20;
 
 std::string AvError(const FfmpegLibrary* av, int code)
@@ -114,10 +115,9 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     if (av->avformat_alloc_output_context2(&container, nullptr, choice->container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice->container);
     std::size_t frameBytes = std::size_t{3} * EvenSide(width) * EvenSide(height) / 2;
-    bool lanesFit =
-        frameBytes * static_cast<std::size_t>(choice->lanes * choice->runFrames) <= framesBudget;
+    bool lanesFit = frameBytes * static_cast<std::size_t>(choice->lanes) * fps <= framesBudget;
     lanes.resize(lanesFit ? static_cast<std::size_t>(choice->lanes) : 1);
-    runFrames = lanes.size() > 1 ? choice->runFrames : 0;
+    runFrames = lanes.size() > 1 ? static_cast<int>(fps) : 0;
     // The first lane's encoder starts here, to give the stream its parameters
     // and any error at once; the others start on their own threads.
     lanes[0].encoder = NewEncoder();

@@ -87,7 +87,7 @@ private:
     std::int16_t width = 0;
     std::int16_t height = 0;
     std::uint32_t fps = 0;
-    int runFrames = 0; // frames of a lane's run; 0 with one lane
+    int runFrames = 0; // frames of a lane's run, a second's; 0 with one lane
     std::int64_t nextFrame = 0;
     bool headerWritten = false;
 
