@@ -39,12 +39,12 @@ public:
     bool Open(const char* path, VideoFormat format, std::int16_t width, std::int16_t height,
               std::uint32_t fps);
     // Appends the surface, which must have the size given to Open. The frame
-    // is encoded on a thread of the writer's own while the caller goes on, so
-    // a failure to encode it shows at a later AddFrame or at Close.
+    // is encoded on the writer's own threads while the caller goes on, so a
+    // failure to encode it shows at a later AddFrame or at Close.
     bool AddFrame(const Surface& surface, const SystemPalette& palette);
     // Ends the file. False when anything failed since Open.
     bool Close();
-    const std::string& Error() const { return error; } // once closed
+    const std::string& Error() const { return error; } // why Open or Close failed
 
 private:
     // One encoder and the thread it runs on. With several lanes, each takes a
