@@ -64,8 +64,10 @@ void BM_SetDIBitsToDevice(benchmark::State& state)
 {
     Screen screen;
     DibBlock dib;
+    // clang-format off
     dib.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), frameWidth, frameHeight, 1, 8, BI_RGB,
                                   0, 0, 0, paletteEntries, 0};
+    // clang-format on
     for (int i = 0; i < paletteEntries; ++i)
         dib.table[i] = static_cast<WORD>(i);
     std::vector<BYTE> bits = PicturePixels(std::size_t{frameWidth} * frameHeight);

@@ -1,6 +1,7 @@
 // Growing whole pictures the way the step scheduler does: one reset, then
 // steps of 512 passes until the picture is complete. A rectangle is a pass,
-// the dropped leaves included.
+// the dropped leaves included. The step size matters: a small rectangle is
+// grown whole only when its whole subdivision fits in the step's passes.
 #include "bench/heap_allocations.h"
 #include "engine/image_generator.h"
 #include "palette/palette_animator.h"

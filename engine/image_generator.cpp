@@ -4,6 +4,7 @@
 #include "shared/saver_random.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,6 @@ constexpr char allocationFailure[] = "Could not allocate buffers";
 BYTE* PointAt(std::int16_t x, std::int16_t y)
 {
     return ImageGenerator.pixels + static_cast<std::int32_t>(y) * ImageGenerator.stride + x;
-}
-
-std::int16_t Midpoint(std::int16_t a, std::int16_t b)
-{
-    return static_cast<std::int16_t>(static_cast<std::int16_t>(a + b) >> 1);
 }
 
 // The displaced value as a palette index: truncated, wrapped to 16 bits,
@@ -75,8 +71,8 @@ void FillBitmapInfo()
     header.biCompression = BI_RGB;
     header.biClrUsed = paletteSize;
     // DIB_PAL_COLORS: entry i names logical palette entry i.
-    auto* colourTable = reinterpret_cast<WORD*>(
-        reinterpret_cast<BYTE*>(ImageGenerator.bitmapInfo) + header.biSize);
+    auto* colourTable =
+        reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(ImageGenerator.bitmapInfo) + header.biSize);
     for (WORD i = 0; i < paletteSize; ++i)
         colourTable[i] = i;
 }
@@ -119,7 +115,7 @@ void EmptyStack()
     ImageGenerator.leavesUnder[0] = 0;
 }
 
-bool IsLeaf(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
+bool IsLeaf(int x1, int y1, int x2, int y2)
 {
     return x2 - x1 <= 1 && y2 - y1 <= 1;
 }
@@ -132,6 +128,12 @@ struct QuarterPushes {
     int count;  // entries on the stack
     int leaves; // leaves since the last entry pushed
 };
+
+GridRect QuarterRect(int x1, int y1, int x2, int y2)
+{
+    return GridRect{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                    static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
+}
 
 void PushQuarter(QuarterPushes& pushes, GridRect quarter, bool leaf)
 {
@@ -234,77 +236,185 @@ void PushRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
     ImageGenerator.leavesUnder[count] = 0;
 }
 
-// The growth's inner loop: row pointers and the roughness are worked out
-// once per rectangle, and each edge goes through DisplaceMidpoint above.
+namespace {
+
+// The record's fields a subdivision reads, held in locals: a byte stored
+// through the pixel pointer may alias any field, which would otherwise make
+// the compiler load them again after every store.
+struct GrowthGrid {
+    BYTE* pixels;
+    std::int32_t stride;
+    double roughness;
+};
+
+GrowthGrid CurrentGrid()
+{
+    return GrowthGrid{ImageGenerator.pixels, ImageGenerator.stride,
+                      static_cast<double>(ImageGenerator.roughnessFactor)};
+}
+
+// One rectangle's drawing: its edges' midpoints that hold no value yet, then
+// its centre. Coordinates are ints here: quarters never have x2 < x1 and
+// sums of coordinates stay below 32768, so plain int arithmetic gives the
+// 16-bit midpoints and widths exactly.
+inline void DrawRectangle(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                          std::uint32_t& randomState)
+{
+    const int mx = (x1 + x2) >> 1;
+    const int my = (y1 + y2) >> 1;
+    BYTE* const top = grid.pixels + y1 * grid.stride;
+    BYTE* const middle = grid.pixels + my * grid.stride;
+    BYTE* const bottom = grid.pixels + y2 * grid.stride;
+    const double width = x2 - x1;
+    const double height = y2 - y1;
+
+    DisplaceMidpoint(top + x1, top + mx, top + x2, width, grid.roughness, randomState);
+    DisplaceMidpoint(top + x2, middle + x2, bottom + x2, height, grid.roughness, randomState);
+    DisplaceMidpoint(bottom + x1, bottom + mx, bottom + x2, width, grid.roughness, randomState);
+    DisplaceMidpoint(top + x1, middle + x1, bottom + x1, height, grid.roughness, randomState);
+
+    // The corners are read after the edges: with a stride equal to the
+    // width, a corner of the right column may be one of those midpoints.
+    middle[mx] = static_cast<BYTE>((top[x1] + top[x2] + bottom[x1] + bottom[x2]) >> 2);
+}
+
+// Pushes a rectangle's quarters on a stack of `count` entries and returns the
+// new count. Every quarter is stored and counted alike, so no branch depends
+// on its size.
+inline int PushQuarters(int count, int x1, int y1, int x2, int y2)
+{
+    const int mx = (x1 + x2) >> 1;
+    const int my = (y1 + y2) >> 1;
+    const bool leftNarrow = mx - x1 <= 1;
+    const bool rightNarrow = x2 - mx <= 1;
+    const bool lowNarrow = my - y1 <= 1;
+    const bool highNarrow = y2 - my <= 1;
+    assert(count + 4 <= rectStackCapacity);
+    QuarterPushes pushes{count, ImageGenerator.leavesUnder[count]};
+    PushQuarter(pushes, QuarterRect(x1, y1, mx, my), leftNarrow & lowNarrow);
+    PushQuarter(pushes, QuarterRect(mx, y1, x2, my), rightNarrow & lowNarrow);
+    PushQuarter(pushes, QuarterRect(mx, my, x2, y2), rightNarrow & highNarrow);
+    PushQuarter(pushes, QuarterRect(x1, my, mx, y2), leftNarrow & highNarrow);
+    ImageGenerator.leavesUnder[pushes.count] = static_cast<std::int16_t>(pushes.leaves);
+    return pushes.count;
+}
+
+// Pops the top rectangle, draws it and pushes its quarters; returns the new
+// stack count.
+inline int SubdivideTop(const GrowthGrid& grid, int count, std::uint32_t& randomState)
+{
+    const GridRect rect = ImageGenerator.rectStack[--count];
+    DrawRectangle(grid, rect.x1, rect.y1, rect.x2, rect.y2, randomState);
+    return PushQuarters(count, rect.x1, rect.y1, rect.x2, rect.y2);
+}
+
+// The passes a rectangle of the given size takes with its whole
+// subdivision: its own and its quarters', a leaf taking one.
+constexpr int SubdivisionPasses(int width, int height)
+{
+    if (width <= 1 && height <= 1)
+        return 1;
+    const int left = width >> 1;
+    const int low = height >> 1;
+    return 1 + SubdivisionPasses(left, low) + SubdivisionPasses(width - left, low) +
+           SubdivisionPasses(width - left, height - low) + SubdivisionPasses(left, height - low);
+}
+
+// The largest rectangle grown whole, without the stack.
+constexpr int wholeSide = 8;
+
+constexpr auto wholePasses = [] {
+    std::array<std::array<std::int16_t, wholeSide + 1>, wholeSide + 1> passes{};
+    for (int width = 0; width <= wholeSide; ++width)
+        for (int height = 0; height <= wholeSide; ++height)
+            passes[width][height] = static_cast<std::int16_t>(SubdivisionPasses(width, height));
+    return passes;
+}();
+
+template <int side>
+void GrowQuarter(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                 std::uint32_t& randomState);
+
+// A rectangle of at most side x side and its whole subdivision, in the order
+// the stack takes them: the rectangle, then each quarter with its own
+// subdivision, from the one pushed last to the one pushed first. Every
+// quarter has its own inlined copy, so the tests of its edges' midpoints,
+// whose outcome follows from where the quarter lies, are told apart by the
+// branch predictor.
+template <int side>
+inline void GrowWhole(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                      std::uint32_t& randomState)
+{
+    DrawRectangle(grid, x1, y1, x2, y2, randomState);
+    if constexpr (side > 2) {
+        const int mx = (x1 + x2) >> 1;
+        const int my = (y1 + y2) >> 1;
+        GrowQuarter<side / 2>(grid, x1, my, mx, y2, randomState);
+        GrowQuarter<side / 2>(grid, mx, my, x2, y2, randomState);
+        GrowQuarter<side / 2>(grid, mx, y1, x2, my, randomState);
+        GrowQuarter<side / 2>(grid, x1, y1, mx, my, randomState);
+    }
+}
+
+template <int side>
+inline void GrowQuarter(const GrowthGrid& grid, int x1, int y1, int x2, int y2,
+                        std::uint32_t& randomState)
+{
+    if (!IsLeaf(x1, y1, x2, y2))
+        GrowWhole<side>(grid, x1, y1, x2, y2, randomState);
+}
+
+} // namespace
+
 // No leaf is ever on the stack; the leaves counted on top of it are the
 // caller's to take (SubdivideUpTo).
 void SubdivideNext()
 {
     assert(ImageGenerator.stackCount > 0);
-    const GridRect rect = ImageGenerator.rectStack[--ImageGenerator.stackCount];
-    const std::int16_t x1 = rect.x1;
-    const std::int16_t y1 = rect.y1;
-    const std::int16_t x2 = rect.x2;
-    const std::int16_t y2 = rect.y2;
-    const std::int16_t mx = Midpoint(x1, x2);
-    const std::int16_t my = Midpoint(y1, y2);
-
-    const std::int32_t stride = ImageGenerator.stride;
-    BYTE* const top = ImageGenerator.pixels + y1 * stride;
-    BYTE* const middle = ImageGenerator.pixels + my * stride;
-    BYTE* const bottom = ImageGenerator.pixels + y2 * stride;
-    const double roughness = ImageGenerator.roughnessFactor;
-    const double width = static_cast<std::int16_t>(std::abs(x2 - x1));
-    const double height = static_cast<std::int16_t>(std::abs(y2 - y1));
-
     std::uint32_t randomState = SaverRandom.state;
-    DisplaceMidpoint(top + x1, top + mx, top + x2, width, roughness, randomState);
-    DisplaceMidpoint(top + x2, middle + x2, bottom + x2, height, roughness, randomState);
-    DisplaceMidpoint(bottom + x1, bottom + mx, bottom + x2, width, roughness, randomState);
-    DisplaceMidpoint(top + x1, middle + x1, bottom + x1, height, roughness, randomState);
+    ImageGenerator.stackCount = static_cast<std::int16_t>(
+        SubdivideTop(CurrentGrid(), ImageGenerator.stackCount, randomState));
     SaverRandom.state = randomState;
-
-    // The corners are read after the edges: with a stride equal to the
-    // width, a corner of the right column may be one of those midpoints.
-    middle[mx] = static_cast<BYTE>((top[x1] + top[x2] + bottom[x1] + bottom[x2]) >> 2);
-
-    const bool leftNarrow = mx - x1 <= 1;
-    const bool rightNarrow = x2 - mx <= 1;
-    const bool lowNarrow = my - y1 <= 1;
-    const bool highNarrow = y2 - my <= 1;
-    assert(ImageGenerator.stackCount + 4 <= rectStackCapacity);
-    std::int16_t& leavesOnTop = ImageGenerator.leavesUnder[ImageGenerator.stackCount];
-    // Most rectangles are the last ones of their branch: four leaves.
-    if (rightNarrow && highNarrow) {
-        leavesOnTop = static_cast<std::int16_t>(leavesOnTop + 4);
-        return;
-    }
-    QuarterPushes pushes{ImageGenerator.stackCount, leavesOnTop};
-    PushQuarter(pushes, GridRect{x1, y1, mx, my}, leftNarrow & lowNarrow);
-    PushQuarter(pushes, GridRect{mx, y1, x2, my}, rightNarrow & lowNarrow);
-    PushQuarter(pushes, GridRect{mx, my, x2, y2}, rightNarrow & highNarrow);
-    PushQuarter(pushes, GridRect{x1, my, mx, y2}, leftNarrow & highNarrow);
-    ImageGenerator.leavesUnder[pushes.count] = static_cast<std::int16_t>(pushes.leaves);
-    ImageGenerator.stackCount = static_cast<std::int16_t>(pushes.count);
 }
 
 // Up to `passes` passes of the growth, one rectangle each: a leaf's pass
 // drops it, any other's subdivides it. Returns the passes made; fewer than
-// asked when the picture is complete. SubdivideNext and its helpers are
-// inlined into this loop.
+// asked when the picture is complete. The stack count and the random state
+// live in locals until the loop ends; the subdivision is inlined.
 [[gnu::flatten]] int SubdivideUpTo(int passes)
 {
+    const GrowthGrid grid = CurrentGrid();
+    std::uint32_t randomState = SaverRandom.state;
+    int count = ImageGenerator.stackCount;
     int made = 0;
     for (;;) {
-        std::int16_t& leavesOnTop = ImageGenerator.leavesUnder[ImageGenerator.stackCount];
+        std::int16_t& leavesOnTop = ImageGenerator.leavesUnder[count];
         const int dropped = std::min<int>(leavesOnTop, passes - made);
         leavesOnTop = static_cast<std::int16_t>(leavesOnTop - dropped);
         made += dropped;
-        if (made == passes || ImageGenerator.stackCount == 0)
-            return made;
-        SubdivideNext();
+        if (made == passes || count == 0)
+            break;
+        const GridRect rect = ImageGenerator.rectStack[count - 1];
+        const int width = rect.x2 - rect.x1;
+        const int height = rect.y2 - rect.y1;
+        // A small rectangle whose whole subdivision fits in the passes left
+        // is grown at once: nothing of it would be seen on the stack.
+        if (width <= wholeSide && height <= wholeSide &&
+            wholePasses[width][height] <= passes - made) {
+            --count;
+            if (width <= wholeSide / 2 && height <= wholeSide / 2)
+                GrowWhole<wholeSide / 2>(grid, rect.x1, rect.y1, rect.x2, rect.y2, randomState);
+            else
+                GrowWhole<wholeSide>(grid, rect.x1, rect.y1, rect.x2, rect.y2, randomState);
+            made += wholePasses[width][height];
+            continue;
+        }
+        count = SubdivideTop(grid, count, randomState);
         ++made;
     }
+    ImageGenerator.stackCount = static_cast<std::int16_t>(count);
+    SaverRandom.state = randomState;
+    return made;
 }
 
 void ComputeEdgeMidpoint(std::int16_t xa, std::int16_t ya, std::int16_t xm, std::int16_t ym,

@@ -81,6 +81,7 @@ constexpr std::uint16_t CountOf(const DialogItemTemplate (&)[N])
 
 } // namespace
 
+// clang-format off
 const DialogTemplate ConfigureTemplate = {
     dialogFrame | WS_VISIBLE, 34, 32, 287, 134, "Nimbrel Setup", "Helv", 8,
     configureItems, CountOf(configureItems)};
@@ -96,6 +97,7 @@ const DialogTemplate GetPasswordTemplate = {
 const DialogTemplate InvalidPasswordTemplate = {
     dialogFrame, 8, 16, 174, 79, "<name of screen saver>", "MS Sans Serif", 8,
     invalidPasswordItems, CountOf(invalidPasswordItems)};
+// clang-format on
 
 const HelpTopic PasswordHelpTopic = {
     HELP_CONTEXT_PASSWORD, "Screen Saver Password",

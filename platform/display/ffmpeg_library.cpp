@@ -57,6 +57,7 @@ bool FindAll(FfmpegLibrary& f, std::string& error)
     Find(util, "av_opt_set_dict2", f.av_opt_set_dict2, error);
     Find(codec, "av_packet_alloc", f.av_packet_alloc, error);
     Find(codec, "av_packet_free", f.av_packet_free, error);
+    Find(codec, "av_packet_move_ref", f.av_packet_move_ref, error);
     Find(codec, "av_packet_rescale_ts", f.av_packet_rescale_ts, error);
     Find(util, "av_strerror", f.av_strerror, error);
     Find(format, "av_write_trailer", f.av_write_trailer, error);

@@ -34,6 +34,7 @@ struct FfmpegLibrary {
     decltype(&::av_opt_set_dict2) av_opt_set_dict2;
     decltype(&::av_packet_alloc) av_packet_alloc;
     decltype(&::av_packet_free) av_packet_free;
+    decltype(&::av_packet_move_ref) av_packet_move_ref;
     decltype(&::av_packet_rescale_ts) av_packet_rescale_ts;
     decltype(&::av_strerror) av_strerror;
     decltype(&::av_write_trailer) av_write_trailer;

@@ -27,7 +27,8 @@ void FillTables(const SystemPalette& palette, ColourTables& tables)
 {
     for (int i = 0; i < systemPaletteSize; ++i) {
         const PALETTEENTRY& e = palette.entries[i];
-        tables.luma[i] = static_cast<std::uint8_t>(16 + ((Weigh(lumaWeights, e) + half) >> fractionBits));
+        tables.luma[i] =
+            static_cast<std::uint8_t>(16 + ((Weigh(lumaWeights, e) + half) >> fractionBits));
         tables.blue[i] = Weigh(blueWeights, e);
         tables.red[i] = Weigh(redWeights, e);
     }
@@ -66,8 +67,10 @@ void ConvertToYuv420(const Surface& surface, const SystemPalette& palette, const
             int left = 2 * x;
             int right = std::min(left + 1, width - 1);
             const BYTE four[4] = {upper[left], upper[right], lower[left], lower[right]};
-            blue[x] = Chroma(tables.blue[four[0]] + tables.blue[four[1]] + tables.blue[four[2]] + tables.blue[four[3]]);
-            red[x] = Chroma(tables.red[four[0]] + tables.red[four[1]] + tables.red[four[2]] + tables.red[four[3]]);
+            blue[x] = Chroma(tables.blue[four[0]] + tables.blue[four[1]] + tables.blue[four[2]] +
+                             tables.blue[four[3]]);
+            red[x] = Chroma(tables.red[four[0]] + tables.red[four[1]] + tables.red[four[2]] +
+                            tables.red[four[3]]);
         }
     }
 }

@@ -13,6 +13,7 @@ using namespace ChromeColour;
 // Small pictures of the controls, one character a pixel: '.' lets the
 // background show, 'K' is black, 'W' white, 'I' the inside colour and 'M'
 // the mark colour that the caller chooses.
+// clang-format off
 const char* const checkMarkArt[] = {
     "......M",
     ".....MM",
@@ -22,7 +23,9 @@ const char* const checkMarkArt[] = {
     ".MMM...",
     "..M....",
 };
+// clang-format on
 
+// clang-format off
 const char* const radioButtonArt[] = {
     "....KKKK....",
     "..KKIIIIKK..",
@@ -37,6 +40,7 @@ const char* const radioButtonArt[] = {
     "..KKIIIIKK..",
     "....KKKK....",
 };
+// clang-format on
 
 // A colour that none of the art's own colours is, to stand for "none".
 BYTE UnusedColour(BYTE inside, BYTE mark)

@@ -117,6 +117,7 @@ void UnlinkAndErase(HWND window)
 
 // What the other areas of user/ keep beside the window table, each emptied
 // by its own reset.
+// clang-format off
 constexpr void (*areaResets[])() = {
     ResetMessageQueue,
     ResetTimers,
@@ -132,6 +133,7 @@ constexpr void (*areaResets[])() = {
     ResetEditClass,
     ResetScrollBarClass,
 };
+// clang-format on
 
 // Takes a window that is being destroyed off the screen, without messages to it.
 void TakeOffScreen(HWND window)
@@ -195,8 +197,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     HWND window = record.handle;
     LinkIntoTree(record);
 
+    // clang-format off
     CREATESTRUCT create{createParams, instance, menu, parent, height, width, y, x,
                         static_cast<LONG>(style), title, className, exStyle};
+    // clang-format on
     if (SendMessage(window, WM_NCCREATE, 0, FarPointer(&create)) == 0) {
         SendMessage(window, WM_NCDESTROY, 0, 0);
         UnlinkAndErase(window);

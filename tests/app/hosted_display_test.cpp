@@ -173,14 +173,7 @@ protected:
 
     bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::optional<Screenshot> shot = Shot();
-            if (shot && seen(*shot))
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
+        return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
     }
 
     bool WaitToSeeACloud(const Area& area)

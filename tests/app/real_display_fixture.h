@@ -61,14 +61,7 @@ protected:
     // Waits until the screenshot satisfies `seen`; false after `limit`.
     bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::optional<Screenshot> shot = Shot();
-            if (shot && seen(*shot))
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
+        return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
     }
 
     // A cloud: most of the screen lit, in many colours.

@@ -24,6 +24,14 @@ void GrowWholeGrid()
         SubdivideNext();
 }
 
+// The scheduler's way: steps of 512 passes.
+void GrowWholeGridInSteps()
+{
+    StartWholeGrid();
+    while (SubdivideUpTo(512) == 512) {
+    }
+}
+
 struct GrowthStats {
     long rectangles = 0;
     int deepestStack = 0;
@@ -207,7 +215,7 @@ TEST_F(ImageGeneratorTest, ALeafTakesItsPassWhereItWouldHaveBeenPopped)
     MakeGrid(8, 8, 0.0f);
     ImageGenerator.stackCount = 0;
     ImageGenerator.leavesUnder[0] = 0;
-    PushRect(0, 0, 3, 2); // a leaf, two quarters 2 x 1 that take 5 passes each, a leaf
+    PushRect(0, 0, 3, 2);           // a leaf, two quarters 2 x 1 that take 5 passes each, a leaf
     EXPECT_EQ(SubdivideUpTo(1), 1); // the rectangle itself
     EXPECT_EQ(SubdivideUpTo(1), 1); // the leaf on top
     EXPECT_EQ(ImageGenerator.stackCount, 2);
@@ -270,8 +278,8 @@ TEST_F(ImageGeneratorTest, TheBitmapDescriptionDescribesTheBufferWithAnIdentityT
         std::memcpy(&entry, block + 40 + 2 * i, sizeof entry);
         ASSERT_EQ(entry, i);
     }
-    EXPECT_TRUE(std::all_of(block + 40 + 2 * 235, block + bitmapInfoBytes,
-                            [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(block + 40 + 2 * 235, block + bitmapInfoBytes, [](BYTE b) { return b == 0; }));
     EXPECT_TRUE(BufferIsAllZero());
 }
 
@@ -354,14 +362,17 @@ TEST_F(ImageGeneratorTest, WholePicturesStayBitIdentical)
         {333, 200, 41.0f, 0, 5627803618090178364ull},
     };
     for (const PictureCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        MakeGrid(c.width, c.height, c.roughnessFactor);
-        SeedSaverRandom(c.seed);
-        for (auto [x, y] : {std::pair{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}})
-            P(x, y) = static_cast<BYTE>(DrawSaverRandom() % 235);
-        GrowWholeGrid();
-        EXPECT_EQ(PictureChecksum(), c.checksum);
-        FreeBuffers();
+        for (void (*grow)() : {GrowWholeGrid, GrowWholeGridInSteps}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height
+                                            << (grow == GrowWholeGrid ? "" : " in steps"));
+            MakeGrid(c.width, c.height, c.roughnessFactor);
+            SeedSaverRandom(c.seed);
+            for (auto [x, y] : {std::pair{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}})
+                P(x, y) = static_cast<BYTE>(DrawSaverRandom() % 235);
+            grow();
+            EXPECT_EQ(PictureChecksum(), c.checksum);
+            FreeBuffers();
+        }
     }
 }
 

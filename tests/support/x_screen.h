@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -155,6 +158,21 @@ inline std::optional<Screenshot> TakeScreenshot(const std::string& scratch)
 
 // The id of the first window whose name matches, waiting for it to appear;
 // 0 when none came.
+// Takes screenshots (through `scratch`) until one satisfies `seen`; false after `limit`.
+inline bool WaitToSee(const std::string& scratch,
+                      const std::function<bool(const Screenshot&)>& seen,
+                      std::chrono::milliseconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<Screenshot> shot = TakeScreenshot(scratch);
+        if (shot && seen(*shot))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
 inline unsigned long FindXWindow(const std::string& name)
 {
     std::string command = "xdotool search --sync --limit 1 --name '" + name + "' 2>/dev/null";

@@ -16,6 +16,7 @@ TEST_P(AnsiFromUtf8Test, KeepsWhatTheCodePageHoldsAndDropsTheRest)
     EXPECT_EQ(AnsiFromUtf8(GetParam().utf8), GetParam().ansi);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnsiFromUtf8Test,
     testing::Values(Conversion{"Secret 42!", "Secret 42!"},
@@ -26,5 +27,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Conversion{"a\tb\x7F" "c\xC2\x85" "d", "abcd"},                        // control codes
                     Conversion{"a\xC0\xAF" "b\xED\xA0\x80" "c\xE2\x82" "d\xFF", "abcd"}, // malformed
                     Conversion{"\xC3", ""}));
+// clang-format on
 
 } // namespace

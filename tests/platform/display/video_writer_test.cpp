@@ -34,7 +34,8 @@ SystemPalette QuarterColours(int frame)
     return palette;
 }
 
-bool WriteVideo(const std::string& path, VideoFormat format, std::int16_t width, std::int16_t height)
+bool WriteVideo(const std::string& path, VideoFormat format, std::int16_t width,
+                std::int16_t height)
 {
     VideoWriter writer;
     bool ok = writer.Open(path.c_str(), format, width, height, fps);
@@ -87,7 +88,8 @@ TEST_F(VideoWriterTest, ReadsBackInItsCodecAt420WithEveryFrameInItsColours)
     for (const FormatCase& c : formats) {
         // An odd side is padded to even by repeating the last line.
         for (auto [width, height] : {std::pair<std::int16_t, std::int16_t>{64, 48}, {63, 47}}) {
-            std::string shown = std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height);
+            std::string shown =
+                std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height);
             std::string path = PathOf(c.name);
             ASSERT_TRUE(WriteVideo(path, c.format, width, height)) << shown;
             std::map<std::string, std::string> facts = ProbeVideo(path);
@@ -107,11 +109,41 @@ TEST_F(VideoWriterTest, ReadsBackInItsCodecAt420WithEveryFrameInItsColours)
                     int x = quarter % 2 == 0 ? 8 : 56;
                     int y = quarter / 2 == 0 ? 8 : 40;
                     ExpectNear(PixelOf(rgb, frame, 64, 48, x, y), palette.entries[10 + quarter],
-                               shown + " frame " + std::to_string(frame) + " quarter " + std::to_string(quarter));
+                               shown + " frame " + std::to_string(frame) + " quarter " +
+                                   std::to_string(quarter));
                 }
                 // The padding repeats the grey corner.
-                ExpectNear(PixelOf(rgb, frame, 64, 48, 63, 47), palette.entries[13], shown + " corner");
+                ExpectNear(PixelOf(rgb, frame, 64, 48, 63, 47), palette.entries[13],
+                           shown + " corner");
             }
+        }
+    }
+}
+
+// Each frame a flat grey of its own, ten levels of ten frames apart: WebM's
+// frames are encoded side by side in runs and must come back in order.
+TEST_F(VideoWriterTest, EveryFrameComesBackInItsPlace)
+{
+    constexpr int frames = 45; // more runs than encoders, and one cut short
+    auto level = [](int frame) { return static_cast<BYTE>(10 + 5 * frame); };
+    for (const FormatCase& c : formats) {
+        std::string path = PathOf(c.name);
+        VideoWriter writer;
+        ASSERT_TRUE(writer.Open(path.c_str(), c.format, 64, 48, fps)) << c.name;
+        Surface surface = Quarters(64, 48);
+        for (int frame = 0; frame < frames; ++frame) {
+            SystemPalette palette = QuarterColours(0);
+            for (int entry = 10; entry < 14; ++entry)
+                palette.entries[entry] = PALETTEENTRY{level(frame), level(frame), level(frame), 0};
+            ASSERT_TRUE(writer.AddFrame(surface, palette)) << c.name;
+        }
+        ASSERT_TRUE(writer.Close()) << c.name << ": " << writer.Error();
+        std::vector<unsigned char> rgb = DecodeToRgb(path);
+        ASSERT_EQ(rgb.size(), std::size_t{64} * 48 * 3 * frames) << c.name;
+        for (int frame = 0; frame < frames; ++frame) {
+            BYTE grey = level(frame);
+            ExpectNear(PixelOf(rgb, frame, 64, 48, 32, 24), PALETTEENTRY{grey, grey, grey, 0},
+                       std::string(c.name) + " frame " + std::to_string(frame));
         }
     }
 }
@@ -147,7 +179,8 @@ TEST_F(VideoWriterTest, ReportsWhatCannotBeWritten)
     EXPECT_TRUE(std::filesystem::is_empty(directory));
 
     ASSERT_TRUE(writer.Open(PathOf("run.webm").c_str(), VideoFormat::WebM, 64, 48, fps));
-    EXPECT_FALSE(writer.Open(PathOf("other.webm").c_str(), VideoFormat::WebM, 64, 48, fps)); // already open
+    EXPECT_FALSE(
+        writer.Open(PathOf("other.webm").c_str(), VideoFormat::WebM, 64, 48, fps)); // already open
     EXPECT_FALSE(writer.AddFrame(Quarters(63, 48), QuarterColours(0))); // the wrong size
     EXPECT_TRUE(writer.AddFrame(Quarters(64, 48), QuarterColours(0)));
     EXPECT_TRUE(writer.Close());

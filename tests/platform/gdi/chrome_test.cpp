@@ -29,11 +29,13 @@ TEST_F(ChromeTest, RaisedBevelIsLightAboveLeftAndSunkenTheOtherWay)
     painter.FillRect(MakeRect(0, 0, 10, 5), Grey);
     DrawBevel(painter, MakeRect(0, 0, 5, 5), BevelKind::Raised, 1);
     DrawBevel(painter, MakeRect(5, 0, 10, 5), BevelKind::Sunken, 1);
+    // clang-format off
     EXPECT_THAT(PictureOf(surface), ElementsAre("....ddddd.",
                                                 ".gggddggg.",
                                                 ".gggddggg.",
                                                 ".gggddggg.",
                                                 "ddddd....."));
+    // clang-format on
 }
 
 TEST_F(ChromeTest, PushButtonHasAFrameWithOpenCornersAndABevelledFace)
