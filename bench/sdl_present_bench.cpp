@@ -92,8 +92,12 @@ void ConvertFrameAfterPaletteStep(benchmark::State& state)
     for (auto _ : state) {
         StepPalette(palette);
         const XrgbTable table = MakeXrgbTable(palette);
-        XrgbRows rows{surface.pixels.data(), static_cast<std::size_t>(width),
-                      targets[next].data(), static_cast<std::size_t>(width) * 4, width, height};
+        XrgbRows rows{surface.pixels.data(),
+                      static_cast<std::size_t>(width),
+                      targets[next].data(),
+                      static_cast<std::size_t>(width) * 4,
+                      width,
+                      height};
         if (permutes)
             ConvertRowsByBytePermutes(rows, table);
         else
@@ -145,15 +149,21 @@ void PresentFrameToSdlWindow(benchmark::State& state)
 
 void FrameSizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+    benchmark->Args({640, 480})
+        ->Args({1920, 1080})
+        ->Args({3840, 2160})
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 BENCHMARK(CopyRgbFrame)->Apply(FrameSizes);
 BENCHMARK(ConvertFrameAfterPaletteStep)
-    ->Args({640, 480, 0})->Args({640, 480, 1})
-    ->Args({1920, 1080, 0})->Args({1920, 1080, 1})
-    ->Args({3840, 2160, 0})->Args({3840, 2160, 1})
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PresentFrameToSdlWindow)->Apply(FrameSizes)->UseRealTime();

@@ -14,7 +14,8 @@ namespace {
 std::uint32_t* TargetRow(const XrgbRows& rows, int y)
 {
     auto* first = reinterpret_cast<std::byte*>(rows.target);
-    return reinterpret_cast<std::uint32_t*>(first + static_cast<std::size_t>(y) * rows.targetPitchBytes);
+    return reinterpret_cast<std::uint32_t*>(first +
+                                            static_cast<std::size_t>(y) * rows.targetPitchBytes);
 }
 
 const BYTE* SourceRow(const XrgbRows& rows, int y)
@@ -92,7 +93,7 @@ struct ByteTables {
 };
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void SplitTable(const XrgbTable& table,
-                                                                        ByteTables& tables)
+                                                                       ByteTables& tables)
 {
     alignas(64) BYTE bytes[4][systemPaletteSize];
     for (int i = 0; i < systemPaletteSize; ++i) {
@@ -108,8 +109,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void SplitTable(const Xrg
 
 // Byte b of the pixels of 64 indices, reordered (see above); `upperHalf`
 // holds their top bits.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i ByteOfPixels(
-    const __m512i (&quarter)[4], __m512i ordered, __mmask64 upperHalf)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i
+ByteOfPixels(const __m512i (&quarter)[4], __m512i ordered, __mmask64 upperHalf)
 {
     __m512i lower = _mm512_permutex2var_epi8(quarter[0], ordered, quarter[1]);
     __m512i upper = _mm512_permutex2var_epi8(quarter[2], ordered, quarter[3]);
@@ -118,8 +119,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m
 
 // The 64 pixels of 64 indices, in order, as four vectors of 16. Written out
 // in full: GCC keeps loops over the bytes in memory on the stack.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void LookUp(
-    const ByteTables& tables, __m512i indices, __m512i (&pixels)[4])
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+LookUp(const ByteTables& tables, __m512i indices, __m512i (&pixels)[4])
 {
     // The zero-masking form with every lane kept: the plain one trips a false
     // "may be used uninitialized" warning in GCC 12's own header.
@@ -141,8 +142,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
 
 // `count` (1..63) pixels at the start or end of a row: masked loads and
 // stores touch nothing beyond them.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void ConvertRowPart(
-    const ByteTables& tables, const BYTE* source, int count, std::uint32_t* target)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+ConvertRowPart(const ByteTables& tables, const BYTE* source, int count, std::uint32_t* target)
 {
     __m512i pixels[4];
     LookUp(tables, _mm512_maskz_loadu_epi8((__mmask64{1} << count) - 1, source), pixels);
@@ -165,8 +166,8 @@ int PixelsBeforeAlignedLine(const std::uint32_t* target)
     return static_cast<int>((lineBytes - offset) % lineBytes / sizeof(std::uint32_t));
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ConvertWithBytePermutes(
-    const XrgbRows& rows, const XrgbTable& table)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
 {
     ByteTables tables;
     SplitTable(table, tables);
@@ -195,8 +196,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ConvertWithBytePermu
 
 bool BytePermutesAvailable()
 {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-           && __builtin_cpu_supports("avx512vbmi");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
 }
 
 void ConvertRowsByBytePermutes(const XrgbRows& rows, const XrgbTable& table)

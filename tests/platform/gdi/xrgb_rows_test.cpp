@@ -61,7 +61,7 @@ TEST(XrgbRows, BothWaysGiveTheTablesEntryForEveryPixelAndTouchNothingElse)
         int width;
         int rows;
     };
-    const Case cases[] = {{1, 3},  {3, 2},  {4, 1},  {15, 4}, {16, 2},  {17, 3},  {63, 2},
+    const Case cases[] = {{1, 3},  {3, 2},  {4, 1},   {15, 4},  {16, 2},  {17, 3},   {63, 2},
                           {64, 3}, {65, 2}, {127, 1}, {129, 3}, {200, 5}, {1923, 2}, {3840, 1}};
     unsigned seed = 1;
     for (const Case& c : cases) {
@@ -70,7 +70,8 @@ TEST(XrgbRows, BothWaysGiveTheTablesEntryForEveryPixelAndTouchNothingElse)
         RandomRows data(static_cast<std::size_t>(skip + sourcePitch * c.rows), seed++);
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.rows);
         std::vector<std::uint32_t> expected = Expected(data, c.width, c.rows, sourcePitch, skip);
-        EXPECT_EQ(Converted(ConvertRowsByTable, data, c.width, c.rows, sourcePitch, skip), expected);
+        EXPECT_EQ(Converted(ConvertRowsByTable, data, c.width, c.rows, sourcePitch, skip),
+                  expected);
         EXPECT_EQ(Converted(ConvertRowsByBytePermutes, data, c.width, c.rows, sourcePitch, skip),
                   expected);
     }
