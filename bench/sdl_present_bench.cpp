@@ -53,10 +53,13 @@ void CopyRgbFrame(benchmark::State& state)
     const auto pixels = static_cast<std::size_t>(state.range(0) * state.range(1));
     std::vector<std::uint32_t> source(pixels, 0x123456);
     std::vector<std::uint32_t> target(pixels);
+    const std::uint64_t allocationsBefore = HeapAllocationCount();
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), pixels * sizeof(std::uint32_t));
         benchmark::ClobberMemory();
     }
+    if (HeapAllocationCount() != allocationsBefore)
+        state.SkipWithError("the measured loop allocated memory");
     SetPixelCounters(state, static_cast<std::int64_t>(pixels));
 }
 
@@ -134,14 +137,24 @@ void PresentFrameToSdlWindow(benchmark::State& state)
     Surface surface = CloudLikeSurface(width, height);
     ResetSystemPalette();
     SystemPalette palette = TheSystemPalette();
+    // The first present makes the window's surface.
+    bool shown = PresentToWindow(window, POINT{0, 0}, surface, MakeXrgbTable(palette),
+                                 RECT{0, 0, width, height});
+    const std::uint64_t allocationsBefore = HeapAllocationCount();
     for (auto _ : state) {
         StepPalette(palette);
         const XrgbTable table = MakeXrgbTable(palette);
-        if (!PresentToWindow(window, POINT{0, 0}, surface, table, RECT{0, 0, width, height})) {
-            state.SkipWithError(SDL_GetError());
-            break;
-        }
+        shown = shown &&
+                PresentToWindow(window, POINT{0, 0}, surface, table, RECT{0, 0, width, height});
     }
+    if (!shown)
+        state.SkipWithError(SDL_GetError());
+    // Our code allocates nothing here (0 on SDL's in-memory driver); on X,
+    // Xlib and xcb allocate three small blocks for the reply to the XSync
+    // that SDL makes after each put, so the count is shown, not refused.
+    state.counters["heap_allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(HeapAllocationCount() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
     SetPixelCounters(state, std::int64_t{width} * height);
     SDL_DestroyWindow(window);
     SDL_Quit();
