@@ -46,8 +46,7 @@ void Name(std::string& named, const char* variable, const char* value)
 
 } // namespace
 
-bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
-                   std::string& error)
+bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice, std::string& error)
 {
     std::string forced = IsSet(environment.forced) ? environment.forced : "";
     if (!forced.empty() && forced != "headless" && forced != "sdl") {

@@ -3,9 +3,9 @@
 #pragma once
 
 enum class InstanceLock {
-    Taken,        // this process is the only copy
+    Taken,         // this process is the only copy
     HeldElsewhere, // another copy holds it
-    Unavailable,  // the lock file cannot be made; nothing can be told
+    Unavailable,   // the lock file cannot be made; nothing can be told
 };
 
 // Takes the lock for the life of the process. The system releases it when

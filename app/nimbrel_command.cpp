@@ -145,6 +145,7 @@ int RunNimbrel(const std::vector<std::string>& givenArguments)
     if (hosted.hosted)
         return RunHosted(hosted);
     if (!arguments.empty() && arguments[0] == "record")
-        return RunRecordWithSettings(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+        return RunRecordWithSettings(
+            std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     return RunSaverModule(arguments);
 }

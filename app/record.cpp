@@ -138,7 +138,8 @@ private:
             error = CannotWrite(outFile->Path(), errno);
             return false;
         }
-        VideoFormat format = options.outFormat == AnimationFormat::Mp4 ? VideoFormat::Mp4 : VideoFormat::WebM;
+        VideoFormat format =
+            options.outFormat == AnimationFormat::Mp4 ? VideoFormat::Mp4 : VideoFormat::WebM;
         if (video.Open(outFile->WritePath(), format, options.width, options.height, options.fps))
             return true;
         error = "cannot write " + outFile->Path() + ": " + video.Error();
@@ -187,14 +188,16 @@ private:
             composed = true;
             return screen;
         };
-        for (; nextSnapshot < snapshots.size() && snapshots[nextSnapshot].atMs <= nowMs; ++nextSnapshot) {
+        for (; nextSnapshot < snapshots.size() && snapshots[nextSnapshot].atMs <= nowMs;
+             ++nextSnapshot) {
             Snapshot& snapshot = snapshots[nextSnapshot];
             errno = 0;
             snapshot.written =
                 WritePng(composeScreen(), TheSystemPalette(), snapshot.file->WritePath());
             snapshot.writeErrno = snapshot.written ? 0 : errno;
         }
-        if (WantsFrames() && FrameTime(nextFrame) <= nowMs && FrameTime(nextFrame) < options.durationMs) {
+        if (WantsFrames() && FrameTime(nextFrame) <= nowMs &&
+            FrameTime(nextFrame) < options.durationMs) {
             AddFrame(composeScreen());
             ++nextFrame;
         }
@@ -217,7 +220,8 @@ private:
         }
         std::uint32_t shownUntil = std::min(FrameTime(nextFrame + 1), options.durationMs);
         std::uint32_t delay = Centiseconds(shownUntil) - Centiseconds(FrameTime(nextFrame));
-        gif.AddFrame(screen, TheSystemPalette(), static_cast<WORD>(std::clamp<std::uint32_t>(delay, 1, 0xFFFF)));
+        gif.AddFrame(screen, TheSystemPalette(),
+                     static_cast<WORD>(std::clamp<std::uint32_t>(delay, 1, 0xFFFF)));
     }
 
     void ShowProgress(std::uint32_t nowMs)

@@ -140,13 +140,15 @@ std::optional<RecordOptions> ParseRecordOptions(const std::vector<std::string>& 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::string value;
-        if (std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (std::size_t equals = name.find('=');
+            name.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unexpected argument " + name;
+            error =
+                name.rfind("--", 0) == 0 ? name + " needs a value" : "unexpected argument " + name;
             return std::nullopt;
         }
         if (!Apply(name, value, options, error))

@@ -76,7 +76,8 @@ bool ApplyValue(const std::string& name, const std::string& value, SettingsOverr
     if (name == "--effect") {
         given.Effect = ParseEffect(value);
         if (!given.Effect)
-            error = "--effect takes bugify, striped, smooth, course or random, not \"" + value + "\"";
+            error =
+                "--effect takes bugify, striped, smooth, course or random, not \"" + value + "\"";
         return given.Effect.has_value();
     }
     const NumberSwitch& entry = *FindNumberSwitch(name);

@@ -72,10 +72,9 @@ void BM_SetDIBitsToDevice(benchmark::State& state)
         dib.table[i] = static_cast<WORD>(i);
     std::vector<BYTE> bits = PicturePixels(std::size_t{frameWidth} * frameHeight);
     for (auto _ : state) {
-        std::int16_t lines = SetDIBitsToDevice(screen.dc, 0, 0, frameWidth, frameHeight, 0, 0, 0,
-                                               frameHeight, bits.data(),
-                                               reinterpret_cast<const BITMAPINFO*>(&dib),
-                                               DIB_PAL_COLORS);
+        std::int16_t lines = SetDIBitsToDevice(
+            screen.dc, 0, 0, frameWidth, frameHeight, 0, 0, 0, frameHeight, bits.data(),
+            reinterpret_cast<const BITMAPINFO*>(&dib), DIB_PAL_COLORS);
         benchmark::DoNotOptimize(lines);
         benchmark::ClobberMemory();
     }

@@ -27,8 +27,8 @@ HWND MakeTimedWindow(bool withChildren)
     windowClass.lpfnWndProc = IdleProc;
     windowClass.lpszClassName = "Idle";
     RegisterClass(&windowClass);
-    HWND window = CreateWindowEx(WS_EX_TOPMOST, "Idle", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920,
-                                 1080, 0, 0, 0, nullptr);
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, "Idle", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080,
+                                 0, 0, 0, nullptr);
     for (int i = 0; withChildren && i < 20; ++i)
         CreateWindow("Idle", "", WS_CHILD | WS_VISIBLE, static_cast<std::int16_t>(i * 20), 0, 15,
                      15, window, static_cast<HMENU>(i + 1), 0, nullptr);

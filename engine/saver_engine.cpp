@@ -168,7 +168,8 @@ BOOL CursorInHotCorner()
     ReleaseCapture();
     BOOL inCorner = FALSE;
     if (position.x > static_cast<std::int16_t>(GetDeviceCaps(dc, HORZRES) - hotCornerMargin))
-        inCorner = position.y > static_cast<std::int16_t>(GetDeviceCaps(dc, VERTRES) - hotCornerMargin);
+        inCorner =
+            position.y > static_cast<std::int16_t>(GetDeviceCaps(dc, VERTRES) - hotCornerMargin);
     ReleaseDC(desktop, dc);
     return inCorner;
 }

@@ -75,7 +75,8 @@ void AddNamesOf(std::string_view text, std::vector<std::string>& sections,
 {
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find_first_of("\r\n", begin);
-        std::string_view line = text.substr(begin, end == std::string_view::npos ? end : end - begin);
+        std::string_view line =
+            text.substr(begin, end == std::string_view::npos ? end : end - begin);
         std::size_t open = line.find('[');
         std::size_t close = line.find(']');
         if (open != std::string_view::npos && close > open && close != std::string_view::npos &&

@@ -145,8 +145,8 @@ BOOL AcceptOrReject(HWND dialog)
     ScramblePassword(newText.text);
     // Written before the dialog closes: a password that was not stored keeps
     // it open, its fields as typed, for another try.
-    if (!WritePrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey,
-                                   newText.text, LoadedTexts.IniFile)) {
+    if (!WritePrivateProfileString(LoadedTexts.SharedSection, LoadedTexts.PasswordKey, newText.text,
+                                   LoadedTexts.IniFile)) {
         ReportSaveFailure(dialog, LoadedTexts.ChangeCaption);
         return TRUE;
     }

@@ -4,13 +4,13 @@
 #include "platform/api.h"
 
 struct ChangePasswordRecord {
-    HWND oldEdit;      // 104
-    HWND newEdit;      // 105
-    HWND retypeEdit;   // 106
-    HWND okButton;     // 1
-    HWND oldLabel;     // 100
-    HWND newLabel;     // 101
-    HWND retypeLabel;  // 102
+    HWND oldEdit;     // 104
+    HWND newEdit;     // 105
+    HWND retypeEdit;  // 106
+    HWND okButton;    // 1
+    HWND oldLabel;    // 100
+    HWND newLabel;    // 101
+    HWND retypeLabel; // 102
     char StoredPassword[21];
     BOOL HelpShown;
 };

@@ -25,8 +25,7 @@ bool Acceptable(BYTE x)
     return x >= 0xA0;
 }
 
-BYTE ScrambleAt(BYTE c, std::int16_t length, std::int16_t position, bool firstOfPass,
-                BYTE previous)
+BYTE ScrambleAt(BYTE c, std::int16_t length, std::int16_t position, bool firstOfPass, BYTE previous)
 {
     c = ScrambleStep(c, static_cast<BYTE>(length));
     if (firstOfPass)
@@ -74,8 +73,8 @@ BOOL CheckUnlock(HWND saverWindow)
         LoadStrings();
     auto instance = static_cast<HINSTANCE>(GetWindowWord(saverWindow, GWW_HINSTANCE));
     // Read afresh at every attempt, not taken from the settings read at start.
-    UINT isProtected = GetPrivateProfileInt(LoadedTexts.SaverSection, LoadedTexts.PWProtectedKey,
-                                            0, LoadedTexts.IniFile);
+    UINT isProtected = GetPrivateProfileInt(LoadedTexts.SaverSection, LoadedTexts.PWProtectedKey, 0,
+                                            LoadedTexts.IniFile);
     // A file that exists but cannot be read keeps the saver locked: its
     // default would unprotect it.
     if (isProtected == 0 && LastProfileFailure().error == 0)

@@ -110,10 +110,9 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance)
     if (!RegisterClass(&saverClass))
         return FALSE;
     // WM_CREATE refuses the window while the cursor rests in the hot corner.
-    SaverHost.SaverWindowHandle =
-        CreateWindowEx(WS_EX_TOPMOST, saverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
-                       instance, nullptr);
+    SaverHost.SaverWindowHandle = CreateWindowEx(
+        WS_EX_TOPMOST, saverClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, instance, nullptr);
     return SaverHost.SaverWindowHandle != 0 ? TRUE : FALSE;
 }
 

@@ -40,8 +40,14 @@ using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC = LRESULT (*)(std::int16_t code, WPARAM, LPARAM);
 using FARPROC = void (*)();
 
-constexpr WORD LOWORD(DWORD value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(DWORD value) { return static_cast<WORD>(value >> 16); }
+constexpr WORD LOWORD(DWORD value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(DWORD value)
+{
+    return static_cast<WORD>(value >> 16);
+}
 constexpr LPARAM MAKELPARAM(WORD low, WORD high)
 {
     return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
@@ -58,7 +64,8 @@ constexpr const char* MAKEINTRESOURCE(WORD id)
 }
 inline std::uintptr_t OffsetInResourceNumbers(const char* name)
 {
-    return reinterpret_cast<std::uintptr_t>(name) - reinterpret_cast<std::uintptr_t>(resourceNumberNames);
+    return reinterpret_cast<std::uintptr_t>(name) -
+           reinterpret_cast<std::uintptr_t>(resourceNumberNames);
 }
 inline bool IsIntResource(const char* name)
 {
@@ -97,8 +104,7 @@ struct MSG {
 LPARAM FarPointer(const void* address);
 void* FarPointerTarget(LPARAM token);
 
-template <typename T>
-T* FarPointerAs(LPARAM token)
+template <typename T> T* FarPointerAs(LPARAM token)
 {
     return static_cast<T*>(FarPointerTarget(token));
 }

@@ -73,8 +73,7 @@ const DialogItemTemplate invalidPasswordItems[] = {
     {1, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 50, 40, 14},
 };
 
-template <std::size_t N>
-constexpr std::uint16_t CountOf(const DialogItemTemplate (&)[N])
+template <std::size_t N> constexpr std::uint16_t CountOf(const DialogItemTemplate (&)[N])
 {
     return static_cast<std::uint16_t>(N);
 }

@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename Resource>
-std::uint16_t CountOf(std::span<const Resource> resources)
+template <typename Resource> std::uint16_t CountOf(std::span<const Resource> resources)
 {
     return static_cast<std::uint16_t>(resources.size());
 }

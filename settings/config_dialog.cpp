@@ -120,7 +120,8 @@ BOOL StoreSettings(HWND dialog)
     SaverSettings.Duration = GetScrollPos(GetDlgItem(dialog, 1008), SB_CTL);
     SaverSettings.Speed = GetScrollPos(GetDlgItem(dialog, 1009), SB_CTL);
     SaverSettings.UpdateFrequency = GetScrollPos(GetDlgItem(dialog, 1011), SB_CTL);
-    SaverSettings.PWProtected = static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idPasswordProtected));
+    SaverSettings.PWProtected =
+        static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idPasswordProtected));
     SaverSettings.Shifted = static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idShifted));
     SaverSettings.Effect = 4;
     for (const EffectButton& e : effectButtons)

@@ -13,16 +13,15 @@ SettingsOverrideRecord SettingsOverride{};
 
 namespace {
 
-template <std::size_t Size>
-void LoadText(UINT id, char (&holder)[Size])
+template <std::size_t Size> void LoadText(UINT id, char (&holder)[Size])
 {
     LoadString(SaverHost.ModuleInstance, id, holder, sizeof holder);
 }
 
 std::int16_t ReadSetting(const char* key, std::int16_t defaultValue)
 {
-    return static_cast<std::int16_t>(GetPrivateProfileInt(LoadedTexts.SaverSection, key,
-                                                          defaultValue, LoadedTexts.IniFile));
+    return static_cast<std::int16_t>(
+        GetPrivateProfileInt(LoadedTexts.SaverSection, key, defaultValue, LoadedTexts.IniFile));
 }
 
 } // namespace
@@ -74,8 +73,9 @@ BOOL WriteSetting(const char* section, const char* key, std::int16_t value)
 BOOL WriteAllSettings()
 {
     const SaverSettingsRecord& s = SaverSettings;
-    const char* keys[] = {"Roughness", "ImageDuration", "Duration", "Speed",
-                          "Effect",    LoadedTexts.PWProtectedKey, "Shifted"};
+    const char* keys[] = {"Roughness", "ImageDuration", "Duration",
+                          "Speed",     "Effect",        LoadedTexts.PWProtectedKey,
+                          "Shifted"};
     const std::int16_t values[] = {s.Roughness, s.ImageDuration, s.Duration, s.Speed,
                                    s.Effect,    s.PWProtected,   s.Shifted};
     constexpr std::int16_t count = sizeof values / sizeof values[0];

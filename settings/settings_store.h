@@ -50,16 +50,16 @@ constexpr SettingRange updateFrequencyRange{1, 1000};
 
 // Holders of the string table's texts; sizes count the terminating zero.
 struct LoadedTextsRecord {
-    char PWProtectedKey[22];    // 1000
-    char IniFile[13];           // 1001
-    char SharedSection[22];     // 1002
-    char PasswordKey[16];       // 1003
-    char MismatchMessage[255];  // 1004
-    char ChangeCaption[30];     // 1005
-    char WrongOldMessage[255];  // 1006
-    char SaverSection[40];      // 1007
-    char HelpMemoryMessage[255];// 1008
-    char HelpFile[13];          // 1009
+    char PWProtectedKey[22];     // 1000
+    char IniFile[13];            // 1001
+    char SharedSection[22];      // 1002
+    char PasswordKey[16];        // 1003
+    char MismatchMessage[255];   // 1004
+    char ChangeCaption[30];      // 1005
+    char WrongOldMessage[255];   // 1006
+    char SaverSection[40];       // 1007
+    char HelpMemoryMessage[255]; // 1008
+    char HelpFile[13];           // 1009
 };
 
 extern LoadedTextsRecord LoadedTexts;

@@ -30,7 +30,7 @@ struct WebSaverRecord {
     Surface latest; // the screen as it is now
     std::uint32_t shownPaletteVersion = 0;
     bool shownAny = false;
-    std::vector<std::uint32_t> rgba;          // `shown` as canvas pixels
+    std::vector<std::uint32_t> rgba;                   // `shown` as canvas pixels
     std::array<BYTE, 4 * systemPaletteSize> palette{}; // the system palette of `shown`, RGBA
 };
 
@@ -89,8 +89,8 @@ EMSCRIPTEN_KEEPALIVE int nimbrel_start(int width, int height, unsigned startTick
 {
     webSaver.startTick = startTick;
     UseVirtualClock(startTick);
-    SetDisplayBackend(MakeHeadlessDisplay(static_cast<std::int16_t>(width),
-                                          static_cast<std::int16_t>(height)));
+    SetDisplayBackend(
+        MakeHeadlessDisplay(static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)));
     // The saver mode of the program entry; the page shows no dialogs, so the
     // entry's texts and help hook for them are left out.
     webSaver.running = CreateSaverWindow(SaverInstance(), 0) != FALSE;

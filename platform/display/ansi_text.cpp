@@ -22,7 +22,11 @@ constexpr char32_t invalid = 0xFFFFFFFF;
 char32_t NextCodePoint(std::string_view text, std::size_t& at)
 {
     auto lead = static_cast<unsigned char>(text[at++]);
-    int continuation = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    int continuation = lead < 0x80    ? 0
+                       : lead >= 0xF0 ? 3
+                       : lead >= 0xE0 ? 2
+                       : lead >= 0xC2 ? 1
+                                      : -1;
     if (continuation < 0 || lead > 0xF4)
         return invalid;
     char32_t value = continuation == 0 ? lead : lead & (0x3F >> continuation);

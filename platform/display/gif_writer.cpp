@@ -51,10 +51,10 @@ bool GifWriter::Open(const char* target, std::int16_t frameWidth, std::int16_t f
 
 bool GifWriter::PutLoopExtension()
 {
-    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR
-           && EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR
-           && EGifPutExtensionBlock(gif, 3, loopForever) != GIF_ERROR
-           && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+           EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR &&
+           EGifPutExtensionBlock(gif, 3, loopForever) != GIF_ERROR &&
+           EGifPutExtensionTrailer(gif) != GIF_ERROR;
 }
 
 bool GifWriter::PutFrameHeader(const SystemPalette& palette, WORD delayCs)
@@ -69,8 +69,8 @@ bool GifWriter::PutFrameHeader(const SystemPalette& palette, WORD delayCs)
         const PALETTEENTRY& e = palette.entries[i];
         colours->Colors[i] = GifColorType{e.peRed, e.peGreen, e.peBlue};
     }
-    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_ERROR
-           && EGifPutImageDesc(gif, 0, 0, width, height, false, colours) != GIF_ERROR;
+    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_ERROR &&
+           EGifPutImageDesc(gif, 0, 0, width, height, false, colours) != GIF_ERROR;
 }
 
 bool GifWriter::AddFrame(const Surface& surface, const SystemPalette& palette, WORD delayCs)

@@ -45,7 +45,8 @@ public:
             }
             std::int32_t remaining = longestSleepMs;
             if (untilTick)
-                remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
+                remaining =
+                    std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
             if (remaining <= 0 || ClockIsVirtual())
                 return;
             SleepMs(remaining);

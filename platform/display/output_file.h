@@ -33,12 +33,12 @@ public:
     bool Commit(std::string& error);
 
 private:
-    std::string path;       // as given
-    std::string target;     // the file that is replaced: the end of the symlinks
+    std::string path;   // as given
+    std::string target; // the file that is replaced: the end of the symlinks
     std::string identity;
-    std::string temporary;  // empty when written straight into
-    bool direct = false;    // written straight into
-    int lockFd = -1;        // held on the temporary file while this run owns it
+    std::string temporary; // empty when written straight into
+    bool direct = false;   // written straight into
+    int lockFd = -1;       // held on the temporary file while this run owns it
 };
 
 // Opens `path` for writing, replacing it; null when it cannot be made.

@@ -46,8 +46,8 @@ std::int16_t ToInt16(int value)
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(const SdlDisplayOptions& options)
-        : hosted_(options.hostWindow != 0 || options.hostRootWindow), layout_(CurrentMonitorLayout()),
-          desktop_(layout_.desktop)
+        : hosted_(options.hostWindow != 0 || options.hostRootWindow),
+          layout_(CurrentMonitorLayout()), desktop_(layout_.desktop)
     {
         if (hosted_)
             hostView_ = OpenHostedView(options.hostWindow, options.hostRootWindow, hostError_);
@@ -203,7 +203,8 @@ public:
             }
             std::int32_t remaining = longestWaitMs;
             if (untilTick)
-                remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
+                remaining =
+                    std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
             if (ClockIsVirtual())
                 remaining = 0;
             SDL_Event event;
@@ -386,8 +387,8 @@ private:
         }
         for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
             const SDL_Rect& bounds = layout_.monitors[i];
-            Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP
-                           | SDL_WINDOW_SKIP_TASKBAR;
+            Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                           SDL_WINDOW_SKIP_TASKBAR;
             if (layout_.sdlDisplays[i])
                 flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_Window* view =
@@ -422,8 +423,8 @@ private:
     {
         if (!window.views.empty() && window.views.front().hosted)
             return;
-        bool shown = !window.views.empty()
-                     && (SDL_GetWindowFlags(window.views.front().window) & SDL_WINDOW_HIDDEN) == 0;
+        bool shown = !window.views.empty() &&
+                     (SDL_GetWindowFlags(window.views.front().window) & SDL_WINDOW_HIDDEN) == 0;
         HoldInput(window, false);
         DestroyViews(window);
         window.rect = info.rect;
@@ -439,10 +440,10 @@ private:
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
         if (info.topmost)
             flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-        SDL_Window* view = SDL_CreateWindow(info.title, desktop_.x + info.rect.left,
-                                            desktop_.y + info.rect.top,
-                                            std::max(info.rect.right - info.rect.left, 1),
-                                            std::max(info.rect.bottom - info.rect.top, 1), flags);
+        SDL_Window* view =
+            SDL_CreateWindow(info.title, desktop_.x + info.rect.left, desktop_.y + info.rect.top,
+                             std::max(info.rect.right - info.rect.left, 1),
+                             std::max(info.rect.bottom - info.rect.top, 1), flags);
         if (view == nullptr)
             return;
         window.views.push_back(View{view, POINT{0, 0}, false});

@@ -51,8 +51,8 @@ std::optional<char> CharacterOfKey(WPARAM virtualKey)
     default:
         break;
     }
-    bool letterOrDigit = (virtualKey >= 'A' && virtualKey <= 'Z')
-                         || (virtualKey >= '0' && virtualKey <= '9');
+    bool letterOrDigit =
+        (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
     if (letterOrDigit && GetAsyncKeyState(VK_MENU) < 0)
         return static_cast<char>(virtualKey >= 'A' ? virtualKey - 'A' + 'a' : virtualKey);
     return std::nullopt;

@@ -14,8 +14,8 @@
 // What the feed needs to know of the SDL window an event came from.
 struct SdlEventTarget {
     HWND window = 0;
-    POINT origin{};          // the screen point of the SDL window's top-left pixel
-    bool takesInput = true;  // false for a window another program handed over
+    POINT origin{};         // the screen point of the SDL window's top-left pixel
+    bool takesInput = true; // false for a window another program handed over
 };
 using SdlTargetLookup = std::function<std::optional<SdlEventTarget>(Uint32 windowId)>;
 

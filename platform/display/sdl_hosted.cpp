@@ -23,11 +23,13 @@ HostedWindowRecord HostedWindow;
 // error goes where it went before.
 int HandleXError(Display* display, XErrorEvent* error)
 {
-    if (HostedWindow.window != 0 && (error->resourceid == HostedWindow.window || HostedWindow.gone)) {
+    if (HostedWindow.window != 0 &&
+        (error->resourceid == HostedWindow.window || HostedWindow.gone)) {
         HostedWindow.gone = true;
         return 0;
     }
-    return HostedWindow.previousHandler != nullptr ? HostedWindow.previousHandler(display, error) : 0;
+    return HostedWindow.previousHandler != nullptr ? HostedWindow.previousHandler(display, error)
+                                                   : 0;
 }
 
 std::string HexId(unsigned long window)

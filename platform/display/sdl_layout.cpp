@@ -32,8 +32,9 @@ MonitorLayout CurrentMonitorLayout()
     if (layout.monitors.empty())
         layout.monitors = displays;
     for (const SDL_Rect& monitor : layout.monitors) {
-        layout.sdlDisplays.push_back(std::any_of(displays.begin(), displays.end(),
-                                                 [&](const SDL_Rect& d) { return SameRect(d, monitor); }));
+        layout.sdlDisplays.push_back(
+            std::any_of(displays.begin(), displays.end(),
+                        [&](const SDL_Rect& d) { return SameRect(d, monitor); }));
         if (layout.desktop.w == 0)
             layout.desktop = monitor;
         else

@@ -7,9 +7,9 @@
 #include <vector>
 
 struct MonitorLayout {
-    std::vector<SDL_Rect> monitors;  // the primary first
-    std::vector<bool> sdlDisplays;   // SDL has a display of exactly that rectangle
-    SDL_Rect desktop{};              // all of them, clamped to 16-bit sizes
+    std::vector<SDL_Rect> monitors; // the primary first
+    std::vector<bool> sdlDisplays;  // SDL has a display of exactly that rectangle
+    SDL_Rect desktop{};             // all of them, clamped to 16-bit sizes
 };
 
 MonitorLayout CurrentMonitorLayout();

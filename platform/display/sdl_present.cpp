@@ -11,8 +11,10 @@ RECT VisibleArea(const RECT& area, POINT part, int targetWidth, int targetHeight
     return RECT{
         static_cast<std::int16_t>(std::max({int{area.left}, int{part.x}, 0})),
         static_cast<std::int16_t>(std::max({int{area.top}, int{part.y}, 0})),
-        static_cast<std::int16_t>(std::min({int{area.right}, part.x + targetWidth, int{surface.width}})),
-        static_cast<std::int16_t>(std::min({int{area.bottom}, part.y + targetHeight, int{surface.height}})),
+        static_cast<std::int16_t>(
+            std::min({int{area.right}, part.x + targetWidth, int{surface.width}})),
+        static_cast<std::int16_t>(
+            std::min({int{area.bottom}, part.y + targetHeight, int{surface.height}})),
     };
 }
 
@@ -43,8 +45,8 @@ bool ConvertThroughStaging(SDL_Surface* target, const SDL_Rect& place, const Sur
 
 } // namespace
 
-bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface,
-                     const XrgbTable& table, const RECT& area)
+bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface, const XrgbTable& table,
+                     const RECT& area)
 {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr)

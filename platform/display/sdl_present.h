@@ -11,5 +11,5 @@
 // window's part is left out) into the window, whose top-left pixel shows
 // surface point `part`, and puts that area on screen. False when the window
 // has no surface to draw into.
-bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface,
-                     const XrgbTable& table, const RECT& area);
+bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface, const XrgbTable& table,
+                     const RECT& area);

@@ -32,8 +32,8 @@ bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
-        || info.subsystem != SDL_SYSWM_X11)
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11)
         return false;
     display = info.info.x11.display;
     xwindow = info.info.x11.window;
@@ -85,8 +85,8 @@ bool GrabXInput(SDL_Window* window)
                                   CurrentTime) == GrabSuccess;
     // Not confined to the window: on several monitors the pointer moves
     // over the saver's other windows, whose events it reports.
-    bool pointer = XGrabPointer(display, xwindow, True, pointerEvents, GrabModeAsync,
-                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    bool pointer = XGrabPointer(display, xwindow, True, pointerEvents, GrabModeAsync, GrabModeAsync,
+                                None, None, CurrentTime) == GrabSuccess;
     XSync(display, False);
     return keyboard && pointer;
 }
@@ -152,9 +152,8 @@ bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
     const XEvent& xevent = event.syswm.msg->msg.x11.event;
     Display* display = nullptr;
     Window xwindow = 0;
-    return xevent.type == VisibilityNotify && XWindowOf(window, display, xwindow)
-           && xevent.xvisibility.window == xwindow
-           && xevent.xvisibility.state != VisibilityUnobscured;
+    return xevent.type == VisibilityNotify && XWindowOf(window, display, xwindow) &&
+           xevent.xvisibility.window == xwindow && xevent.xvisibility.state != VisibilityUnobscured;
 }
 
 XWait WaitForXConnections(SDL_Window* window, int timeoutMs)

@@ -11,24 +11,23 @@ using ColourLookup = std::array<BYTE, 256>;
 
 struct DibLayout {
     int width;
-    int height;          // rows, counted from the bottom
-    std::size_t stride;  // bytes per row, a multiple of 4
-    int colours;         // entries in the colour table
-    const BYTE* table;   // the colour table, biSize bytes into the header
+    int height;         // rows, counted from the bottom
+    std::size_t stride; // bytes per row, a multiple of 4
+    int colours;        // entries in the colour table
+    const BYTE* table;  // the colour table, biSize bytes into the header
 };
 
 // Only what the layer draws is accepted: 8-bit, uncompressed, bottom-up.
 std::optional<DibLayout> ReadDibLayout(const BITMAPINFO* info)
 {
     const BITMAPINFOHEADER& header = info->bmiHeader;
-    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1
-        || header.biBitCount != 8 || header.biCompression != BI_RGB || header.biWidth <= 0
-        || header.biHeight <= 0)
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 ||
+        header.biBitCount != 8 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+        header.biHeight <= 0)
         return std::nullopt;
     std::size_t stride = (static_cast<std::size_t>(header.biWidth) + 3) & ~std::size_t{3};
-    int colours = header.biClrUsed == 0 || header.biClrUsed > 256
-                      ? 256
-                      : static_cast<int>(header.biClrUsed);
+    int colours =
+        header.biClrUsed == 0 || header.biClrUsed > 256 ? 256 : static_cast<int>(header.biClrUsed);
     return DibLayout{header.biWidth, header.biHeight, stride, colours,
                      reinterpret_cast<const BYTE*>(info) + header.biSize};
 }
@@ -127,8 +126,8 @@ std::int16_t SetDIBitsToDevice(HDC dc, std::int16_t x, std::int16_t y, std::int1
                                const BITMAPINFO* info, UINT colourUse)
 {
     DeviceContext* device = DeviceOf(dc);
-    if (device == nullptr || bits == nullptr || info == nullptr || width <= 0 || height <= 0
-        || (colourUse != DIB_PAL_COLORS && colourUse != DIB_RGB_COLORS))
+    if (device == nullptr || bits == nullptr || info == nullptr || width <= 0 || height <= 0 ||
+        (colourUse != DIB_PAL_COLORS && colourUse != DIB_RGB_COLORS))
         return 0;
     std::optional<DibLayout> dib = ReadDibLayout(info);
     if (!dib)

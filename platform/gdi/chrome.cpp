@@ -53,8 +53,7 @@ BYTE UnusedColour(BYTE inside, BYTE mark)
 }
 
 template <std::size_t Rows>
-void BlitArt(Painter& painter, int x, int y, const char* const (&art)[Rows], BYTE inside,
-             BYTE mark)
+void BlitArt(Painter& painter, int x, int y, const char* const (&art)[Rows], BYTE inside, BYTE mark)
 {
     const int width = static_cast<int>(std::strlen(art[0]));
     const BYTE clear = UnusedColour(inside, mark);
@@ -63,11 +62,20 @@ void BlitArt(Painter& painter, int x, int y, const char* const (&art)[Rows], BYT
         for (int column = 0; column < width; ++column) {
             BYTE& pixel = pixels[row * width + column];
             switch (art[row][column]) {
-            case 'K': pixel = Frame; break;
-            case 'W': pixel = Highlight; break;
-            case 'I': pixel = inside; break;
-            case 'M': pixel = mark; break;
-            default: break;
+            case 'K':
+                pixel = Frame;
+                break;
+            case 'W':
+                pixel = Highlight;
+                break;
+            case 'I':
+                pixel = inside;
+                break;
+            case 'M':
+                pixel = mark;
+                break;
+            default:
+                break;
             }
         }
     }
@@ -113,8 +121,8 @@ void PaintButtonText(Painter& painter, const RECT& face, const char* text, Butto
 {
     RECT textArea = Inset(face, 2);
     if (look.pressed) {
-        textArea = MakeRect(textArea.left + 1, textArea.top + 1, textArea.right + 1,
-                            textArea.bottom + 1);
+        textArea =
+            MakeRect(textArea.left + 1, textArea.top + 1, textArea.right + 1, textArea.bottom + 1);
     }
     constexpr UINT centred = TEXT_CENTRE | TEXT_VCENTRE;
     if (look.disabled) {
@@ -126,9 +134,9 @@ void PaintButtonText(Painter& painter, const RECT& face, const char* text, Butto
         TextExtent extent = MeasureText(text, 0);
         int left = textArea.left + (Width(textArea) - extent.width) / 2 - 2;
         int top = textArea.top + (Height(textArea) - extent.height) / 2 - 1;
-        RECT focus = IntersectRects(MakeRect(left, top, left + extent.width + 4,
-                                             top + extent.height + 2),
-                                    Inset(face, BevelDepth(face)));
+        RECT focus =
+            IntersectRects(MakeRect(left, top, left + extent.width + 4, top + extent.height + 2),
+                           Inset(face, BevelDepth(face)));
         painter.DottedFocusRect(focus);
     }
 }
@@ -150,10 +158,12 @@ void PaintArrow(Painter& painter, const RECT& box, ArrowDirection direction, BYT
             painter.VerticalLine(centreX - offset, centreY - spread, centreY + spread + 1, colour);
             break;
         case ArrowDirection::Up:
-            painter.HorizontalLine(centreX - spread, centreX + spread + 1, centreY + offset, colour);
+            painter.HorizontalLine(centreX - spread, centreX + spread + 1, centreY + offset,
+                                   colour);
             break;
         case ArrowDirection::Down:
-            painter.HorizontalLine(centreX - spread, centreX + spread + 1, centreY - offset, colour);
+            painter.HorizontalLine(centreX - spread, centreX + spread + 1, centreY - offset,
+                                   colour);
             break;
         }
     }

@@ -70,10 +70,9 @@ Area DrawableArea(const DeviceContext& device)
 
 bool SelectedIntoAnyDevice(HPALETTE palette)
 {
-    return std::any_of(DeviceTable.slots.begin(), DeviceTable.slots.end(),
-                       [palette](const DeviceSlot& slot) {
-                           return slot.live && slot.device.palette == palette;
-                       });
+    return std::any_of(
+        DeviceTable.slots.begin(), DeviceTable.slots.end(),
+        [palette](const DeviceSlot& slot) { return slot.live && slot.device.palette == palette; });
 }
 
 HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip)
@@ -81,9 +80,9 @@ HDC CreateDeviceContext(Surface* target, POINT origin, RECT clip)
     HDC dc = FreeDeviceHandle();
     if (dc == 0)
         return 0;
-    DeviceTable.slots[dc - 1] = DeviceSlot{
-        true, DeviceContext{target, origin, clip, StockHandle(DEFAULT_PALETTE),
-                            StockHandle(WHITE_BRUSH)}};
+    DeviceTable.slots[dc - 1] =
+        DeviceSlot{true, DeviceContext{target, origin, clip, StockHandle(DEFAULT_PALETTE),
+                                       StockHandle(WHITE_BRUSH)}};
     return dc;
 }
 

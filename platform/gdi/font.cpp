@@ -19,8 +19,8 @@ constexpr int fallbackAscent = 10;
 constexpr int fallbackDescent = 3;
 
 struct SystemFontRecord {
-    bool opened = false;    // the font was looked for (found or not)
-    bool useFile = false;   // take `file` instead of asking fontconfig
+    bool opened = false;  // the font was looked for (found or not)
+    bool useFile = false; // take `file` instead of asking fontconfig
     std::string file;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -60,8 +60,8 @@ bool SelectNearestFixedSize(FT_Face face)
     const int wanted = (pointSize * dotsPerInch + 36) / 72;
     int best = 0;
     for (int i = 1; i < face->num_fixed_sizes; ++i) {
-        if (std::abs(face->available_sizes[i].height - wanted)
-            < std::abs(face->available_sizes[best].height - wanted)) {
+        if (std::abs(face->available_sizes[i].height - wanted) <
+            std::abs(face->available_sizes[best].height - wanted)) {
             best = i;
         }
     }
@@ -74,8 +74,8 @@ bool OpenFace(const char* path)
     if (FT_New_Face(SystemFont.library, path, 0, &face) != 0) {
         return false;
     }
-    if (FT_Set_Char_Size(face, 0, pointSize * 64, dotsPerInch, dotsPerInch) != 0
-        && !SelectNearestFixedSize(face)) {
+    if (FT_Set_Char_Size(face, 0, pointSize * 64, dotsPerInch, dotsPerInch) != 0 &&
+        !SelectNearestFixedSize(face)) {
         FT_Done_Face(face);
         return false;
     }
@@ -173,7 +173,7 @@ void CopyMonochromeBitmap(const FT_Bitmap& bitmap, Glyph& glyph)
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < glyph.width; ++x) {
             bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8)) & 1
-                                                                : row[x] >= 128;
+                                                               : row[x] >= 128;
             glyph.ink[static_cast<std::size_t>(y) * glyph.width + x] = set ? 1 : 0;
         }
     }

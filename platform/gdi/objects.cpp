@@ -22,8 +22,8 @@ bool IsStockObject(std::int16_t object)
 
 bool IsStockHandle(HGDIOBJ object)
 {
-    return object != 0 && object < firstCreatedObject
-           && IsStockObject(static_cast<std::int16_t>(object - 1));
+    return object != 0 && object < firstCreatedObject &&
+           IsStockObject(static_cast<std::int16_t>(object - 1));
 }
 
 } // namespace

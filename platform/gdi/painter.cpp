@@ -27,7 +27,8 @@ bool RectContains(const RECT& area, int x, int y)
     return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
 }
 
-Painter::Painter(Surface& target) : Painter(target, POINT{0, 0}, MakeRect(0, 0, target.width, target.height))
+Painter::Painter(Surface& target)
+    : Painter(target, POINT{0, 0}, MakeRect(0, 0, target.width, target.height))
 {
 }
 

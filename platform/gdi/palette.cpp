@@ -173,8 +173,8 @@ void ForgetRealizations()
 
 HPALETTE CreatePalette(const LOGPALETTE* palette)
 {
-    if (palette == nullptr || palette->palNumEntries == 0
-        || palette->palNumEntries > systemPaletteSize)
+    if (palette == nullptr || palette->palNumEntries == 0 ||
+        palette->palNumEntries > systemPaletteSize)
         return 0;
     HPALETTE handle = FreePaletteHandle();
     if (handle == 0)
@@ -210,8 +210,8 @@ UINT RealizePalette(HDC dc)
     for (std::size_t i = 0; i < palette->entries.size(); ++i)
         MapEntry(*palette, i);
     palette->realized = true;
-    if (std::find(palette->holdsEntry.begin(), palette->holdsEntry.end(), true)
-        != palette->holdsEntry.end())
+    if (std::find(palette->holdsEntry.begin(), palette->holdsEntry.end(), true) !=
+        palette->holdsEntry.end())
         ++TheSystemPalette().version;
     return static_cast<UINT>(palette->entries.size());
 }

@@ -19,10 +19,10 @@ constexpr BYTE PC_EXPLICIT = 0x02;
 constexpr BYTE PC_NOCOLLAPSE = 0x04;
 
 constexpr int systemPaletteSize = 256;
-constexpr int staticColoursLow = 10;  // entries 0..9
-constexpr int staticColoursHigh = 10; // entries 246..255
-constexpr int firstFreeEntry = staticColoursLow;                          // 10
-constexpr int lastFreeEntry = systemPaletteSize - staticColoursHigh - 1;  // 245
+constexpr int staticColoursLow = 10;                                     // entries 0..9
+constexpr int staticColoursHigh = 10;                                    // entries 246..255
+constexpr int firstFreeEntry = staticColoursLow;                         // 10
+constexpr int lastFreeEntry = systemPaletteSize - staticColoursHigh - 1; // 245
 
 // The system entry of static colour k, 0..19.
 constexpr BYTE StaticColourIndex(int k)

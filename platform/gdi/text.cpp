@@ -96,9 +96,9 @@ std::vector<TextLine> LayOutText(const char* text, UINT flags, int maxWidth)
     std::size_t start = 0;
     for (;;) {
         const void* feed = std::memchr(text + start, '\n', length - start);
-        std::size_t end =
-            feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - text)
-                            : length;
+        std::size_t end = feed != nullptr
+                              ? static_cast<std::size_t>(static_cast<const char*>(feed) - text)
+                              : length;
         std::size_t shownEnd = end > start && text[end - 1] == '\r' ? end - 1 : end;
         if ((flags & TEXT_WORDWRAP) != 0) {
             WrapParagraph(text, start, shownEnd, maxWidth, prefixes, lines);

@@ -11,9 +11,9 @@
 constexpr UINT TEXT_LEFT = 0x00;
 constexpr UINT TEXT_CENTRE = 0x01;
 constexpr UINT TEXT_RIGHT = 0x02;
-constexpr UINT TEXT_VCENTRE = 0x04;   // the block of lines centred top to bottom
-constexpr UINT TEXT_WORDWRAP = 0x10;  // lines broken between words to fit the width
-constexpr UINT TEXT_NOPREFIX = 0x20;  // '&' is an ordinary character
+constexpr UINT TEXT_VCENTRE = 0x04;  // the block of lines centred top to bottom
+constexpr UINT TEXT_WORDWRAP = 0x10; // lines broken between words to fit the width
+constexpr UINT TEXT_NOPREFIX = 0x20; // '&' is an ordinary character
 
 struct TextExtent {
     int width = 0;

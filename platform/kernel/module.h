@@ -58,13 +58,11 @@ std::int32_t LiveProcInstances();
 // Written to standard error only when NIMBREL_DEBUG is set.
 void OutputDebugString(const char* text);
 
-template <typename Procedure>
-FARPROC AsFarProc(Procedure procedure)
+template <typename Procedure> FARPROC AsFarProc(Procedure procedure)
 {
     return reinterpret_cast<FARPROC>(procedure);
 }
-template <typename Procedure>
-Procedure FromFarProc(FARPROC procedure)
+template <typename Procedure> Procedure FromFarProc(FARPROC procedure)
 {
     return reinterpret_cast<Procedure>(procedure);
 }

@@ -65,8 +65,7 @@ ProfileRead ReadProfile(const char* file, std::string& text)
     return ReadProfileFile(path, text, Profile.lastFailure);
 }
 
-std::optional<std::string> ReadProfileValue(const char* section, const char* key,
-                                            const char* file)
+std::optional<std::string> ReadProfileValue(const char* section, const char* key, const char* file)
 {
     std::string text;
     if (ReadProfile(file, text) != ProfileRead::Read || !section || !key)
@@ -150,9 +149,8 @@ UINT GetPrivateProfileInt(const char* section, const char* key, std::int16_t def
     return value ? ProfileValueNumber(*value) : static_cast<UINT>(defaultValue);
 }
 
-std::int16_t GetPrivateProfileString(const char* section, const char* key,
-                                     const char* defaultValue, char* out, std::int16_t size,
-                                     const char* file)
+std::int16_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                                     char* out, std::int16_t size, const char* file)
 {
     if (!out || size <= 0)
         return 0;

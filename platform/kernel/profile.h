@@ -11,9 +11,8 @@
 // file that exists but cannot be read; CheckPrivateProfile tells the two apart.
 UINT GetPrivateProfileInt(const char* section, const char* key, std::int16_t defaultValue,
                           const char* file);
-std::int16_t GetPrivateProfileString(const char* section, const char* key,
-                                     const char* defaultValue, char* out, std::int16_t size,
-                                     const char* file);
+std::int16_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                                     char* out, std::int16_t size, const char* file);
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 

@@ -131,8 +131,7 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& pre
         struct stat status {};
         if (IsTemporaryName(entry->d_name, prefix) &&
             fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-            status.st_mtime < staleBefore)
+            S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_mtime < staleBefore)
             unlinkat(dirfd(folder), entry->d_name, 0);
     }
     closedir(folder);

@@ -29,5 +29,4 @@ int LockProfile(const std::string& directory, const char* file, ProfileFailure& 
 
 // A reader sees the old file or the new one, never a part of either. A
 // symbolic link is kept: the file it leads to is replaced, in its own folder.
-bool ReplaceProfileFile(const std::string& path, const std::string& text,
-                        ProfileFailure& failure);
+bool ReplaceProfileFile(const std::string& path, const std::string& text, ProfileFailure& failure);

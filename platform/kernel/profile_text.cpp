@@ -131,8 +131,7 @@ std::size_t SectionEnd(std::string_view text, const Line& header)
 }
 
 // The first section named `section` whose header starts at or after `from`.
-std::optional<Section> FindSection(std::string_view text, const char* section,
-                                   std::size_t from = 0)
+std::optional<Section> FindSection(std::string_view text, const char* section, std::size_t from = 0)
 {
     for (Line line = LineAt(text, from); line.begin < text.size(); line = LineAt(text, line.end)) {
         auto name = SectionNameOf(ContentOf(text, line));

@@ -118,8 +118,8 @@ void PutSigned(FormatOutput& output, const Conversion& conversion, va_list& args
 {
     std::int32_t value = conversion.isLong ? va_arg(args, std::int32_t)
                                            : static_cast<std::int16_t>(va_arg(args, int));
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     PutNumber(output, conversion, value < 0 ? "-" : "", magnitude, 10, false);
 }
 

@@ -24,8 +24,8 @@ void LoseFocusOutside(HWND keep)
 bool CanTakeActivation(HWND window, HWND leaving)
 {
     Window* record = WindowOf(window);
-    return record != nullptr && window != leaving && !record->destroying && IsTopLevel(*record)
-           && (record->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+    return record != nullptr && window != leaving && !record->destroying && IsTopLevel(*record) &&
+           (record->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
 }
 
 } // namespace

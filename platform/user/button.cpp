@@ -99,11 +99,11 @@ constexpr ButtonStyle pushStyle{ButtonKind::Push, false, pushCode, PaintPushButt
 // Indexed by the style's low four bits; the kinds the layer does not make
 // behave as push buttons.
 constexpr ButtonStyle buttonStyles[16] = {
-    pushStyle,                                                     // BS_PUSHBUTTON
-    {ButtonKind::Push, false, defaultPushCode, PaintPushButton},   // BS_DEFPUSHBUTTON
-    {ButtonKind::Check, false, DLGC_BUTTON, PaintCheckBox},        // BS_CHECKBOX
-    {ButtonKind::Check, true, DLGC_BUTTON, PaintCheckBox},         // BS_AUTOCHECKBOX
-    {ButtonKind::Radio, false, radioCode, PaintRadioButton},       // BS_RADIOBUTTON
+    pushStyle,                                                   // BS_PUSHBUTTON
+    {ButtonKind::Push, false, defaultPushCode, PaintPushButton}, // BS_DEFPUSHBUTTON
+    {ButtonKind::Check, false, DLGC_BUTTON, PaintCheckBox},      // BS_CHECKBOX
+    {ButtonKind::Check, true, DLGC_BUTTON, PaintCheckBox},       // BS_AUTOCHECKBOX
+    {ButtonKind::Radio, false, radioCode, PaintRadioButton},     // BS_RADIOBUTTON
     pushStyle,
     pushStyle,
     {ButtonKind::Group, false, DLGC_STATIC, PaintGroupBox}, // BS_GROUPBOX

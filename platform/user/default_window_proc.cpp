@@ -15,8 +15,8 @@ LRESULT TakeTitle(HWND window, LPARAM lParam)
 {
     const CREATESTRUCT* create = FarPointerAs<const CREATESTRUCT>(lParam);
     Window* record = WindowOf(window);
-    if (record == nullptr || create == nullptr || create->lpszName == nullptr
-        || IsIntResource(create->lpszName))
+    if (record == nullptr || create == nullptr || create->lpszName == nullptr ||
+        IsIntResource(create->lpszName))
         return TRUE;
     record->text = create->lpszName;
     // The surface window was opened before the text came: it takes the caption now.
@@ -68,8 +68,8 @@ LRESULT PaintNothing(HWND window)
 LRESULT EraseWithClassBrush(HWND window, HDC dc)
 {
     Window* record = WindowOf(window);
-    if (record == nullptr || record->windowClass == nullptr
-        || record->windowClass->info.hbrBackground == 0)
+    if (record == nullptr || record->windowClass == nullptr ||
+        record->windowClass->info.hbrBackground == 0)
         return 0;
     HGDIOBJ previous = SelectObject(dc, record->windowClass->info.hbrBackground);
     if (previous == 0)
@@ -124,8 +124,8 @@ LRESULT ChooseCursor(HWND window, LPARAM lParam)
     Window* record = WindowOf(window);
     if (record == nullptr)
         return FALSE;
-    if ((record->style & WS_CHILD) != 0
-        && SendMessage(record->parent, WM_SETCURSOR, window, lParam) != 0)
+    if ((record->style & WS_CHILD) != 0 &&
+        SendMessage(record->parent, WM_SETCURSOR, window, lParam) != 0)
         return TRUE;
     record = WindowOf(window);
     if (record == nullptr)

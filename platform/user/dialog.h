@@ -17,10 +17,10 @@ constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 
 struct DialogItemTemplate {
-    std::int16_t id; // -1 for items that need none
+    std::int16_t id;       // -1 for items that need none
     const char* className; // "BUTTON", "STATIC", "EDIT", "SCROLLBAR"
     const char* text;
-    DWORD style; // WS_CHILD | WS_VISIBLE are added by the dialog manager
+    DWORD style;               // WS_CHILD | WS_VISIBLE are added by the dialog manager
     std::int16_t x, y, cx, cy; // dialog units
 };
 
@@ -34,8 +34,7 @@ struct DialogTemplate {
     std::uint16_t itemCount;
 };
 
-std::int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner,
-                       DLGPROC procedure);
+std::int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure);
 std::int16_t DialogBoxIndirect(HINSTANCE instance, const DialogTemplate* dialog, HWND owner,
                                DLGPROC procedure);
 void EndDialog(HWND dialog, std::int16_t result);
@@ -58,8 +57,7 @@ std::int16_t SetScrollPos(HWND window, std::int16_t bar, std::int16_t position, 
 std::int16_t GetScrollPos(HWND window, std::int16_t bar);
 void SetScrollRange(HWND window, std::int16_t bar, std::int16_t minimum, std::int16_t maximum,
                     BOOL redraw);
-void GetScrollRange(HWND window, std::int16_t bar, std::int16_t* minimum,
-                    std::int16_t* maximum);
+void GetScrollRange(HWND window, std::int16_t bar, std::int16_t* minimum, std::int16_t* maximum);
 
 // The system menu.
 constexpr UINT MF_ENABLED = 0x0000;

@@ -28,9 +28,9 @@ struct DialogRecord {
     std::vector<HWND> items; // in template order, which is also the tab order
     POINT baseUnits{};
     std::int16_t defaultId = 0; // 0: none, Enter then means IDOK
-    HWND defaultLook = 0; // the push button drawn as the default one
-    HWND savedFocus = 0;  // the control to give the focus back to
-    int procedureDepth = 0; // > 0 while the dialog procedure runs
+    HWND defaultLook = 0;       // the push button drawn as the default one
+    HWND savedFocus = 0;        // the control to give the focus back to
+    int procedureDepth = 0;     // > 0 while the dialog procedure runs
     DialogOutcome* outcome = nullptr;
 };
 

@@ -22,8 +22,7 @@ std::ptrdiff_t IndexOf(const DialogRecord& record, HWND control, std::ptrdiff_t 
 }
 
 // Steps from `from` through a ring of `count` places.
-std::ptrdiff_t Step(std::ptrdiff_t from, std::ptrdiff_t step, std::ptrdiff_t count,
-                    bool previous)
+std::ptrdiff_t Step(std::ptrdiff_t from, std::ptrdiff_t step, std::ptrdiff_t count, bool previous)
 {
     const std::ptrdiff_t moved = previous ? from - step : from + step;
     return ((moved % count) + count) % count;
@@ -76,8 +75,7 @@ void SetDlgItemInt(HWND dialog, std::int16_t id, UINT value, BOOL isSigned)
     SetDlgItemText(dialog, id, text);
 }
 
-LRESULT SendDlgItemMessage(HWND dialog, std::int16_t id, UINT message, WPARAM wParam,
-                           LPARAM lParam)
+LRESULT SendDlgItemMessage(HWND dialog, std::int16_t id, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND item = GetDlgItem(dialog, id);
     return item == 0 ? 0 : SendMessage(item, message, wParam, lParam);

@@ -56,8 +56,7 @@ void PressDefaultButton(DialogRecord& record)
         id = GetDlgCtrlID(focus);
     } else {
         const DWORD defaultId = static_cast<DWORD>(SendMessage(record.window, DM_GETDEFID, 0, 0));
-        id = HIWORD(defaultId) == DC_HASDEFID ? static_cast<std::int16_t>(LOWORD(defaultId))
-                                               : IDOK;
+        id = HIWORD(defaultId) == DC_HASDEFID ? static_cast<std::int16_t>(LOWORD(defaultId)) : IDOK;
         button = GetDlgItem(record.window, id);
     }
     if (button != 0 && !IsWindowEnabled(button))
@@ -67,8 +66,8 @@ void PressDefaultButton(DialogRecord& record)
 
 bool HandleKeyDown(DialogRecord& record, MSG& message)
 {
-    const LRESULT code = DialogCodeFor(IsDialogItem(record, message.hwnd) ? message.hwnd : 0,
-                                       message);
+    const LRESULT code =
+        DialogCodeFor(IsDialogItem(record, message.hwnd) ? message.hwnd : 0, message);
     if ((code & DLGC_WANTALLKEYS) != 0)
         return false;
     switch (message.wParam) {

@@ -71,8 +71,7 @@ std::int16_t RunDialogBox(HINSTANCE instance, const DialogTemplate& dialog, HWND
     return outcome.result;
 }
 
-std::int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner,
-                       DLGPROC procedure)
+std::int16_t DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC procedure)
 {
     const DialogTemplate* dialog = FindDialogTemplate(instance, templateName);
     if (dialog == nullptr)

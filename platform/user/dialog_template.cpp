@@ -143,9 +143,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, 
     const std::int16_t clientHeight = ScaleY(base, dialog.cy);
     const DWORD exStyle = (dialog.style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0;
     // Shown by the modal loop once WM_INITDIALOG has run.
-    const HWND window = CreateWindowEx(exStyle, dialogClassName, dialog.caption,
-                                       dialog.style & ~WS_VISIBLE, origin.x, origin.y,
-                                       clientWidth, clientHeight, owner, 0, instance, nullptr);
+    const HWND window =
+        CreateWindowEx(exStyle, dialogClassName, dialog.caption, dialog.style & ~WS_VISIBLE,
+                       origin.x, origin.y, clientWidth, clientHeight, owner, 0, instance, nullptr);
     if (window == 0)
         return 0;
     FitFrameToClient(window, origin, clientWidth, clientHeight);

@@ -210,7 +210,6 @@ void SetFocused(HWND edit, bool focused)
     Notify(edit, focused ? EN_SETFOCUS : EN_KILLFOCUS);
 }
 
-
 void MouseDown(HWND edit, LPARAM point)
 {
     if (!IsWindowEnabled(edit))
@@ -249,7 +248,6 @@ LRESULT Create(HWND edit, LPARAM lParam)
         StateOf(edit).text.Assign(create->lpszName, std::strlen(create->lpszName));
     return TRUE;
 }
-
 
 } // namespace
 

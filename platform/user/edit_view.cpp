@@ -38,8 +38,7 @@ int RoomWidth(HWND edit)
 }
 
 // One run of shown text at `x`; selected runs are drawn inverted.
-int PaintRun(Painter& painter, int x, int top, const std::string& run, bool selected,
-             BYTE colour)
+int PaintRun(Painter& painter, int x, int top, const std::string& run, bool selected, BYTE colour)
 {
     const int width = TextWidth(run.c_str(), run.size());
     const int bottom = top + TextLineHeight();
@@ -67,8 +66,8 @@ void DrawEdit(Painter& painter, HWND edit, const EditState& state)
     int x = textMargin;
     if (showSelection) {
         x = PaintRun(painter, x, top, shown.substr(0, selectionStart), false, colour);
-        x = PaintRun(painter, x, top,
-                     shown.substr(selectionStart, selectionEnd - selectionStart), true, colour);
+        x = PaintRun(painter, x, top, shown.substr(selectionStart, selectionEnd - selectionStart),
+                     true, colour);
         PaintRun(painter, x, top, shown.substr(selectionEnd), false, colour);
     } else {
         PaintRun(painter, x, top, shown, false, colour);
@@ -124,11 +123,11 @@ bool Fits(HWND edit, const EditState& state, char character)
     const std::size_t start = SelectionStart(state);
     const std::size_t end = SelectionEnd(state);
     const std::size_t size = state.text.Size();
-    const int width = IsPassword(edit)
-                          ? static_cast<int>(size - (end - start) + 1) *
-                                TextWidth(&passwordCharacter, 1)
-                          : TextWidth(state.text.Data(), start) + TextWidth(&character, 1) +
-                                TextWidth(state.text.Data() + end, size - end);
+    const int width =
+        IsPassword(edit)
+            ? static_cast<int>(size - (end - start) + 1) * TextWidth(&passwordCharacter, 1)
+            : TextWidth(state.text.Data(), start) + TextWidth(&character, 1) +
+                  TextWidth(state.text.Data() + end, size - end);
     return width <= RoomWidth(edit);
 }
 

@@ -13,8 +13,7 @@ constexpr int maximumTitle = 256;
 
 bool HasCaption(const FrameLayout& layout)
 {
-    return layout.caption.right > layout.caption.left &&
-           layout.caption.bottom > layout.caption.top;
+    return layout.caption.right > layout.caption.left && layout.caption.bottom > layout.caption.top;
 }
 
 // The caption's last row is the black line that parts it from the client.
@@ -34,8 +33,9 @@ void PaintBorder(Painter& painter, const FrameLayout& layout, const RECT& whole,
         return;
     }
     for (int i = 0; i < layout.frameWidth; ++i) {
-        painter.FrameRect(MakeRect(whole.left + i, whole.top + i, whole.right - i, whole.bottom - i),
-                          ChromeColour::Frame);
+        painter.FrameRect(
+            MakeRect(whole.left + i, whole.top + i, whole.right - i, whole.bottom - i),
+            ChromeColour::Frame);
     }
 }
 
@@ -43,7 +43,8 @@ void PaintCaption(Painter& painter, HWND window, const FrameLayout& layout, bool
 {
     std::array<char, maximumTitle> title{};
     GetWindowText(window, title.data(), static_cast<std::int16_t>(title.size()));
-    const bool systemMenu = (static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & WS_SYSMENU) != 0;
+    const bool systemMenu =
+        (static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & WS_SYSMENU) != 0;
     const RECT bar = CaptionBarOf(layout);
     DrawCaptionBar(painter, bar, title.data(), active, systemMenu);
     painter.HorizontalLine(bar.left, bar.right, bar.bottom, ChromeColour::Frame);
@@ -54,7 +55,8 @@ void PaintCaption(Painter& painter, HWND window, const FrameLayout& layout, bool
 RECT SystemMenuBoxOf(HWND window)
 {
     const FrameLayout layout = FrameLayoutOf(window);
-    const bool systemMenu = (static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & WS_SYSMENU) != 0;
+    const bool systemMenu =
+        (static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)) & WS_SYSMENU) != 0;
     if (!HasCaption(layout) || !systemMenu) {
         return RECT{};
     }

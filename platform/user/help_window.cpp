@@ -77,14 +77,29 @@ void HandleKey(HWND window, WPARAM key)
     int line = TextLineHeight();
     int page = std::max(line, ViewHeight(window) - line);
     switch (key) {
-    case VK_ESCAPE: DestroyWindow(window); break;
-    case VK_UP: ScrollTo(window, HelpViewer.scrollTop - line); break;
-    case VK_DOWN: ScrollTo(window, HelpViewer.scrollTop + line); break;
-    case VK_PRIOR: ScrollTo(window, HelpViewer.scrollTop - page); break;
-    case VK_NEXT: ScrollTo(window, HelpViewer.scrollTop + page); break;
-    case VK_HOME: ScrollTo(window, 0); break;
-    case VK_END: ScrollTo(window, HelpViewer.textHeight); break;
-    default: break;
+    case VK_ESCAPE:
+        DestroyWindow(window);
+        break;
+    case VK_UP:
+        ScrollTo(window, HelpViewer.scrollTop - line);
+        break;
+    case VK_DOWN:
+        ScrollTo(window, HelpViewer.scrollTop + line);
+        break;
+    case VK_PRIOR:
+        ScrollTo(window, HelpViewer.scrollTop - page);
+        break;
+    case VK_NEXT:
+        ScrollTo(window, HelpViewer.scrollTop + page);
+        break;
+    case VK_HOME:
+        ScrollTo(window, 0);
+        break;
+    case VK_END:
+        ScrollTo(window, HelpViewer.textHeight);
+        break;
+    default:
+        break;
     }
 }
 
@@ -148,8 +163,8 @@ BOOL ShowTopic(const HelpTopic& topic)
         if (!RegisterHelpClass()) {
             return FALSE;
         }
-        HWND window = CreateWindowEx(0, helpClassName, topic.title, helpWindowStyle, 0, 0, 100,
-                                     100, 0, 0, 0, nullptr);
+        HWND window = CreateWindowEx(0, helpClassName, topic.title, helpWindowStyle, 0, 0, 100, 100,
+                                     0, 0, 0, nullptr);
         if (window == 0) {
             return FALSE;
         }

@@ -14,7 +14,8 @@ HookChainRecord HookChain;
 
 bool Installed(HOOKPROC procedure)
 {
-    return std::find(HookChain.chain.begin(), HookChain.chain.end(), procedure) != HookChain.chain.end();
+    return std::find(HookChain.chain.begin(), HookChain.chain.end(), procedure) !=
+           HookChain.chain.end();
 }
 
 } // namespace

@@ -39,7 +39,6 @@ bool IsDown(WPARAM key)
     return (Input.keys[key & 0xFF] & keyDown) != 0;
 }
 
-
 LPARAM KeyData(bool altHeld, bool wasDown, bool released)
 {
     DWORD data = 1; // repeat count
@@ -88,9 +87,9 @@ UINT WithDoubleClick(HWND window, UINT message, POINT at, DWORD now, bool taken)
     Window* record = WindowOf(window);
     LastClick& last = Input.lastClick;
     bool wanted = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
-    if (wanted && last.window == window && last.message == message && now - last.tick <= doubleClickMs
-        && std::abs(at.x - last.at.x) <= doubleClickDistance
-        && std::abs(at.y - last.at.y) <= doubleClickDistance) {
+    if (wanted && last.window == window && last.message == message &&
+        now - last.tick <= doubleClickMs && std::abs(at.x - last.at.x) <= doubleClickDistance &&
+        std::abs(at.y - last.at.y) <= doubleClickDistance) {
         if (taken)
             last = LastClick{};
         return message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);

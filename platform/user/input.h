@@ -14,7 +14,7 @@ void InputMouseMove(std::int16_t screenX, std::int16_t screenY);
 void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY);
 enum class MouseButton { Left, Right, Middle };
 void InputMouseButton(MouseButton button, bool down);
-void InputDeactivateApp();   // another program took the activation
+void InputDeactivateApp(); // another program took the activation
 // The screen changed size: the desktop and every top-level window that
 // covered the old screen are made to cover the new one (each resized window
 // repaints, as after any change of its size).

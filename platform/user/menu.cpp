@@ -46,9 +46,8 @@ SystemMenuCopy* CopyOfHandle(HMENU menu)
 HMENU FreeHandle()
 {
     for (int tries = 0; tries < 0xFFFF; ++tries) {
-        SystemMenus.lastHandle = static_cast<HMENU>(SystemMenus.lastHandle == 0xFFFF
-                                                        ? 1
-                                                        : SystemMenus.lastHandle + 1);
+        SystemMenus.lastHandle =
+            static_cast<HMENU>(SystemMenus.lastHandle == 0xFFFF ? 1 : SystemMenus.lastHandle + 1);
         if (CopyOfHandle(SystemMenus.lastHandle) == nullptr) {
             return SystemMenus.lastHandle;
         }

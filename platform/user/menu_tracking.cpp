@@ -25,7 +25,7 @@ struct MenuPopup {
     int selected = 0;
     RECT area{}; // in the window's client coordinates
     int itemHeight = 0;
-    int labelWidth = 0; // the widest label, for the column of key names
+    int labelWidth = 0;       // the widest label, for the column of key names
     std::vector<int> covered; // the pixels under `area`, row by row (-1: outside the clip)
     bool closed = false;
     std::optional<WPARAM> chosen;
@@ -162,12 +162,22 @@ void ChooseByMnemonic(MenuPopup& popup, WPARAM key)
 void HandleKey(MenuPopup& popup, WPARAM key)
 {
     switch (key) {
-    case VK_UP: MoveSelection(popup, -1); break;
-    case VK_DOWN: MoveSelection(popup, 1); break;
-    case VK_RETURN: Choose(popup, popup.selected); break;
+    case VK_UP:
+        MoveSelection(popup, -1);
+        break;
+    case VK_DOWN:
+        MoveSelection(popup, 1);
+        break;
+    case VK_RETURN:
+        Choose(popup, popup.selected);
+        break;
     case VK_ESCAPE:
-    case VK_MENU: popup.closed = true; break;
-    default: ChooseByMnemonic(popup, key); break;
+    case VK_MENU:
+        popup.closed = true;
+        break;
+    default:
+        ChooseByMnemonic(popup, key);
+        break;
     }
 }
 

@@ -20,9 +20,12 @@ constexpr std::int16_t idText = 101;
 std::optional<StockIcon> IconOf(UINT type)
 {
     switch (type & iconMask) {
-    case MB_ICONHAND: return StockIcon::Hand;
-    case MB_ICONEXCLAMATION: return StockIcon::Exclamation;
-    default: return std::nullopt;
+    case MB_ICONHAND:
+        return StockIcon::Hand;
+    case MB_ICONEXCLAMATION:
+        return StockIcon::Exclamation;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -68,8 +71,8 @@ MessageBoxTemplate MakeTemplate(const MessageBoxLayout& layout, const char* text
     MessageBoxTemplate made;
     std::uint16_t count = 0;
     made.items[count++] = ItemAt(base, idText, "STATIC", text, SS_LEFT | SS_NOPREFIX, layout.text);
-    made.items[count++] = ItemAt(base, IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
-                                 layout.button);
+    made.items[count++] =
+        ItemAt(base, IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, layout.button);
     if (layout.icon) {
         const RECT icon = MakeRect(layout.iconAt.x, layout.iconAt.y, layout.iconAt.x + iconSize,
                                    layout.iconAt.y + iconSize);
@@ -117,8 +120,9 @@ void LayOutItems(HWND box, const MessageBoxLayout& layout)
     PlaceItem(box, idText, layout.text);
     PlaceItem(box, IDOK, layout.button);
     if (layout.icon) {
-        PlaceItem(box, idIcon, MakeRect(layout.iconAt.x, layout.iconAt.y,
-                                        layout.iconAt.x + iconSize, layout.iconAt.y + iconSize));
+        PlaceItem(box, idIcon,
+                  MakeRect(layout.iconAt.x, layout.iconAt.y, layout.iconAt.x + iconSize,
+                           layout.iconAt.y + iconSize));
         SendDlgItemMessage(box, idIcon, STM_SETICON, LoadIcon(0, IconName(*layout.icon)), 0);
     }
 }
@@ -150,8 +154,8 @@ std::string MessageBoxText(HWND window)
     const HWND text = GetDlgItem(window, idText);
     const LRESULT length = std::min<LRESULT>(SendMessage(text, WM_GETTEXTLENGTH, 0, 0), 0x7FFE);
     std::string out(static_cast<std::size_t>(length) + 1, '\0');
-    out.resize(static_cast<std::size_t>(GetWindowText(text, out.data(),
-                                                      static_cast<std::int16_t>(length + 1))));
+    out.resize(static_cast<std::size_t>(
+        GetWindowText(text, out.data(), static_cast<std::int16_t>(length + 1))));
     return out;
 }
 
@@ -172,7 +176,8 @@ MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT ty
         textTop += (iconSize - extent.height) / 2;
     }
     layout.text = MakeRect(textLeft, textTop, textLeft + extent.width, textTop + extent.height);
-    const int contentBottom = std::max<int>(layout.text.bottom, layout.icon ? margin + iconSize : 0);
+    const int contentBottom =
+        std::max<int>(layout.text.bottom, layout.icon ? margin + iconSize : 0);
 
     // The button is 40 x 14 dialog units, wider if its text asks for it.
     const int buttonWidth = std::max(40 * base.x / 4, MeasureText("OK", 0).width + 2 * base.x);
@@ -180,11 +185,12 @@ MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT ty
     // Room for the caption beside the system-menu box.
     const int captionWidth = MeasureText(caption != nullptr ? caption : "", TEXT_NOPREFIX).width +
                              GetSystemMetrics(SM_CYCAPTION) + 2 * margin;
-    const int width = std::max({static_cast<int>(layout.text.right) + margin,
-                                buttonWidth + 2 * margin, captionWidth});
+    const int width = std::max(
+        {static_cast<int>(layout.text.right) + margin, buttonWidth + 2 * margin, captionWidth});
     const int buttonTop = contentBottom + margin;
     const int buttonLeft = (width - buttonWidth) / 2;
-    layout.button = MakeRect(buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight);
+    layout.button =
+        MakeRect(buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight);
     layout.clientWidth = static_cast<std::int16_t>(width);
     layout.clientHeight = static_cast<std::int16_t>(buttonTop + buttonHeight + margin);
     return layout;
@@ -195,7 +201,7 @@ std::int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT 
     const char* title = caption != nullptr ? caption : "Error";
     const MessageBoxLayout layout = LayOutMessageBox(text, title, type);
     const MessageBoxTemplate made = MakeTemplate(layout, text != nullptr ? text : "", title);
-    const std::int16_t result = RunDialogBox(0, made.dialog, owner, MessageBoxProc,
-                                             FarPointer(&layout), MSGF_MESSAGEBOX);
+    const std::int16_t result =
+        RunDialogBox(0, made.dialog, owner, MessageBoxProc, FarPointer(&layout), MSGF_MESSAGEBOX);
     return result == -1 ? 0 : IDOK;
 }

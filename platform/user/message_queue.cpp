@@ -30,7 +30,7 @@ struct MessageQueueRecord {
     bool quitPosted = false;
     std::int16_t quitCode = 0;
     std::vector<std::string> registeredNames; // message 0xC000 + index
-    HWND lastKeyDownWindow = 0; // where the latest key press from the input went
+    HWND lastKeyDownWindow = 0;               // where the latest key press from the input went
 };
 
 MessageQueueRecord MessageQueue;
@@ -108,10 +108,9 @@ std::deque<QueuedMessage>::iterator FindPosted(HWND filter, UINT first, UINT las
         QueuedMessage candidate = MessageQueue.posted[i];
         if (!Matches(candidate, filter, first, last))
             continue;
-        auto found = std::find_if(MessageQueue.posted.begin(), MessageQueue.posted.end(),
-                                  [&](const QueuedMessage& queued) {
-                                      return queued.serial == candidate.serial;
-                                  });
+        auto found = std::find_if(
+            MessageQueue.posted.begin(), MessageQueue.posted.end(),
+            [&](const QueuedMessage& queued) { return queued.serial == candidate.serial; });
         if (found != MessageQueue.posted.end())
             return found;
     }
@@ -128,7 +127,7 @@ bool RouteTakenMouse(MSG* out, std::size_t place)
     if (out->message == WM_SYSCOMMAND) {
         place = std::min(place, MessageQueue.posted.size());
         MessageQueue.posted.insert(MessageQueue.posted.begin() + static_cast<std::ptrdiff_t>(place),
-                            QueuedMessage{*out, false, ++MessageQueue.lastSerial});
+                                   QueuedMessage{*out, false, ++MessageQueue.lastSerial});
         return false;
     }
     // The cursor is chosen just before the mouse message is handled.

@@ -118,14 +118,16 @@ void FollowClientAreas(HWND window)
             continue;
         Box clip = DrawableBoxInSurface(each, false);
         for (HDC dc : record->clientContexts)
-            MoveDeviceContext(dc, ClientOriginInSurface(each), clip.Empty() ? RECT{} : RectOf(clip));
+            MoveDeviceContext(dc, ClientOriginInSurface(each),
+                              clip.Empty() ? RECT{} : RectOf(clip));
     }
 }
 
 HDC GetDC(HWND window)
 {
     HDC dc = MakeWindowDC(window, false, nullptr);
-    if (Window* record = WindowOf(window); dc != 0 && record != nullptr && window != WindowManager.desktop)
+    if (Window* record = WindowOf(window);
+        dc != 0 && record != nullptr && window != WindowManager.desktop)
         record->clientContexts.push_back(dc);
     return dc;
 }

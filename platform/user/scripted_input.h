@@ -7,9 +7,9 @@
 
 #include <functional>
 
-void PressKey(WPARAM virtualKey);            // down then up
+void PressKey(WPARAM virtualKey); // down then up
 void PressKeyWith(WPARAM modifier, WPARAM virtualKey);
-void TypeText(const char* text);             // key down, char, key up per character
+void TypeText(const char* text); // key down, char, key up per character
 void ClickAt(std::int16_t screenX, std::int16_t screenY, MouseButton button = MouseButton::Left);
 
 // Runs `action` from the message loop (any loop, nested ones included) once

@@ -79,8 +79,8 @@ BarLayout LayoutOf(HWND bar, const ScrollBarState& state, std::int16_t position)
     const int room = layout.troughRight - layout.troughLeft - layout.arrow;
     if (state.maximum > state.minimum && room >= 0 && IsWindowEnabled(bar)) {
         layout.thumbWidth = layout.arrow;
-        layout.thumbLeft = layout.troughLeft + (position - state.minimum) * room /
-                                                   (state.maximum - state.minimum);
+        layout.thumbLeft =
+            layout.troughLeft + (position - state.minimum) * room / (state.maximum - state.minimum);
     }
     return layout;
 }
@@ -133,8 +133,7 @@ WPARAM CodeOf(BarPart part)
 // handle is always in the high word.
 void Report(HWND bar, WPARAM code, std::int16_t position = 0)
 {
-    SendMessage(GetParent(bar), WM_HSCROLL, code,
-                MAKELPARAM(static_cast<WORD>(position), bar));
+    SendMessage(GetParent(bar), WM_HSCROLL, code, MAKELPARAM(static_cast<WORD>(position), bar));
 }
 
 int MouseX(LPARAM point)
@@ -286,9 +285,8 @@ struct KeyScroll {
 };
 
 constexpr KeyScroll keyScrolls[] = {
-    {VK_LEFT, SB_LINEUP},   {VK_UP, SB_LINEUP},     {VK_RIGHT, SB_LINEDOWN},
-    {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},  {VK_NEXT, SB_PAGEDOWN},
-    {VK_HOME, SB_LEFT},     {VK_END, SB_RIGHT},
+    {VK_LEFT, SB_LINEUP},  {VK_UP, SB_LINEUP},     {VK_RIGHT, SB_LINEDOWN}, {VK_DOWN, SB_LINEDOWN},
+    {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_LEFT},      {VK_END, SB_RIGHT},
 };
 
 void KeyDown(HWND bar, WPARAM key)
@@ -317,8 +315,7 @@ void SetFocused(HWND bar, bool focused)
 void DrawBar(Painter& painter, HWND bar, const ScrollBarState& state)
 {
     const bool dragging = state.tracking == BarPart::Thumb;
-    const BarLayout layout =
-        LayoutOf(bar, state, dragging ? state.trackPosition : state.position);
+    const BarLayout layout = LayoutOf(bar, state, dragging ? state.trackPosition : state.position);
     const bool disabled = !IsWindowEnabled(bar);
     const bool pressed = state.overTrackedPart;
     DrawScrollTrough(painter, MakeRect(layout.troughLeft, 0, layout.troughRight, layout.height));

@@ -108,8 +108,18 @@ constexpr StaticStyle staticStyles[16] = {
     {TEXT_CENTRE | TEXT_WORDWRAP, PaintLabel}, // SS_CENTER
     {TEXT_RIGHT | TEXT_WORDWRAP, PaintLabel},  // SS_RIGHT
     {0, PaintIcon},                            // SS_ICON
-    leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle,
-    leftStyle, leftStyle, leftStyle, leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
+    leftStyle,
 };
 
 void Paint(HWND control)

@@ -14,8 +14,8 @@ namespace {
 
 bool IsFullscreen(const Window& window)
 {
-    return IsTopLevel(window) && window.rect.left <= 0 && window.rect.top <= 0
-           && window.rect.right >= ScreenWidth() && window.rect.bottom >= ScreenHeight();
+    return IsTopLevel(window) && window.rect.left <= 0 && window.rect.top <= 0 &&
+           window.rect.right >= ScreenWidth() && window.rect.bottom >= ScreenHeight();
 }
 
 // The window whose presentation shows `window`: itself, or for an overlay

@@ -42,8 +42,9 @@ bool Matches(const Timer& timer, HWND filter)
 
 Timer* FindTimer(HWND window, UINT id)
 {
-    auto found = std::find_if(TimerTable.timers.begin(), TimerTable.timers.end(),
-                              [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    auto found =
+        std::find_if(TimerTable.timers.begin(), TimerTable.timers.end(),
+                     [&](const Timer& timer) { return timer.window == window && timer.id == id; });
     return found == TimerTable.timers.end() ? nullptr : &*found;
 }
 
@@ -58,7 +59,8 @@ UINT NewWindowlessId()
 {
     do {
         TimerTable.lastWindowlessId = static_cast<UINT>(TimerTable.lastWindowlessId + 1);
-    } while (TimerTable.lastWindowlessId == 0 || FindTimer(0, TimerTable.lastWindowlessId) != nullptr);
+    } while (TimerTable.lastWindowlessId == 0 ||
+             FindTimer(0, TimerTable.lastWindowlessId) != nullptr);
     return TimerTable.lastWindowlessId;
 }
 
@@ -70,8 +72,8 @@ Timer* Soonest(HWND filter)
     for (Timer& timer : TimerTable.timers) {
         if (!Matches(timer, filter))
             continue;
-        if (soonest == nullptr
-            || static_cast<std::int32_t>(timer.due - now) < static_cast<std::int32_t>(soonest->due - now))
+        if (soonest == nullptr || static_cast<std::int32_t>(timer.due - now) <
+                                      static_cast<std::int32_t>(soonest->due - now))
             soonest = &timer;
     }
     return soonest;
@@ -103,8 +105,9 @@ UINT SetTimer(HWND window, UINT id, UINT elapseMs, FARPROC callback)
 BOOL KillTimer(HWND window, UINT id)
 {
     std::vector<Timer>& timers = TimerTable.timers;
-    auto found = std::find_if(timers.begin(), timers.end(),
-                              [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+        return timer.window == window && timer.id == id;
+    });
     if (found == timers.end())
         found = std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
             return timer.window == window && timer.returned == id;
@@ -152,7 +155,8 @@ bool CallTimerCallback(const MSG& message)
 
 void KillTimersOf(HWND window)
 {
-    std::erase_if(TimerTable.timers, [window](const Timer& timer) { return timer.window == window; });
+    std::erase_if(TimerTable.timers,
+                  [window](const Timer& timer) { return timer.window == window; });
 }
 
 void ResetTimers()

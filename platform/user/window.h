@@ -108,13 +108,12 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
                     std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                     HWND parent, HMENU menu, HINSTANCE instance, const void* createParams);
 HWND CreateWindow(const char* className, const char* title, DWORD style, std::int16_t x,
-                  std::int16_t y, std::int16_t width, std::int16_t height, HWND parent,
-                  HMENU menu, HINSTANCE instance, const void* createParams);
+                  std::int16_t y, std::int16_t width, std::int16_t height, HWND parent, HMENU menu,
+                  HINSTANCE instance, const void* createParams);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Messages.
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last);

@@ -67,8 +67,8 @@ struct Window {
 
     // Top-level windows: own pixels, the size of the window rectangle.
     std::unique_ptr<Surface> surface;
-    bool overlay = false;  // shown inside its fullscreen owner's presentation
-    Surface composed;      // a host's pixels with its overlays over them
+    bool overlay = false; // shown inside its fullscreen owner's presentation
+    Surface composed;     // a host's pixels with its overlays over them
     bool presentPending = true;
     std::uint32_t presentedPaletteVersion = 0;
 };
@@ -104,7 +104,7 @@ struct Insets {
     int bottom = 0;
 };
 Insets NonClientInsets(const Window& window);
-Box WindowBox(const Window& window);   // the rectangle, in the parent's terms
+Box WindowBox(const Window& window); // the rectangle, in the parent's terms
 Box ClientBoxInWindow(const Window& window);
 POINT WindowOriginOnScreen(HWND window);
 POINT ClientOriginOnScreen(HWND window);

@@ -72,7 +72,8 @@ std::unique_ptr<Window> NewRecord(const WindowClass& windowClass, DWORD exStyle,
     record->exStyle = exStyle;
     record->instance = instance;
     record->rect = rect;
-    record->extraBytes.assign(static_cast<std::size_t>(std::max<int>(windowClass.info.cbWndExtra, 0)), 0);
+    record->extraBytes.assign(
+        static_cast<std::size_t>(std::max<int>(windowClass.info.cbWndExtra, 0)), 0);
     if ((style & WS_CHILD) != 0) {
         record->parent = parent;
         record->id = menu;
@@ -157,9 +158,9 @@ BOOL RegisterClass(const WNDCLASS* windowClass)
 {
     if (ShouldFail(Failure::RegisterClass))
         return FALSE;
-    if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr
-        || windowClass->lpszClassName == nullptr || IsIntResource(windowClass->lpszClassName)
-        || windowClass->lpszClassName[0] == '\0' || FindClass(windowClass->lpszClassName) != nullptr)
+    if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
+        windowClass->lpszClassName == nullptr || IsIntResource(windowClass->lpszClassName) ||
+        windowClass->lpszClassName[0] == '\0' || FindClass(windowClass->lpszClassName) != nullptr)
         return FALSE;
     auto record = std::make_unique<WindowClass>();
     record->name = windowClass->lpszClassName;
@@ -193,7 +194,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
         return 0;
     RECT rect{x, y, static_cast<std::int16_t>(x + std::max<std::int16_t>(width, 0)),
               static_cast<std::int16_t>(y + std::max<std::int16_t>(height, 0))};
-    Window& record = AddRecord(NewRecord(*windowClass, exStyle, style, rect, parent, menu, instance));
+    Window& record =
+        AddRecord(NewRecord(*windowClass, exStyle, style, rect, parent, menu, instance));
     HWND window = record.handle;
     LinkIntoTree(record);
 
@@ -220,18 +222,19 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     POINT origin = ClientOriginOnScreen(window);
     if (created->style & WS_CHILD)
         ScreenToClient(created->parent, &origin);
-    SendMessage(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+    SendMessage(window, WM_MOVE, 0,
+                MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
     if ((style & WS_VISIBLE) != 0 && IsWindow(window))
         ShowWindow(window, SW_SHOW);
     return IsWindow(window) ? window : 0;
 }
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, std::int16_t x,
-                  std::int16_t y, std::int16_t width, std::int16_t height, HWND parent,
-                  HMENU menu, HINSTANCE instance, const void* createParams)
+                  std::int16_t y, std::int16_t width, std::int16_t height, HWND parent, HMENU menu,
+                  HINSTANCE instance, const void* createParams)
 {
-    return CreateWindowEx(0, className, title, style, x, y, width, height, parent, menu,
-                          instance, createParams);
+    return CreateWindowEx(0, className, title, style, x, y, width, height, parent, menu, instance,
+                          createParams);
 }
 
 BOOL DestroyWindow(HWND window)
@@ -269,8 +272,7 @@ BOOL IsWindow(HWND window)
     return WindowOf(window) != nullptr ? TRUE : FALSE;
 }
 
-LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
-                       LPARAM lParam)
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }

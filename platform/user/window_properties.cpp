@@ -72,7 +72,8 @@ LONG ReadExtra(const Window& record, std::int16_t index, int size)
 void WriteExtra(Window& record, std::int16_t index, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        record.extraBytes[static_cast<std::size_t>(index) + i] = static_cast<BYTE>(value >> (8 * i));
+        record.extraBytes[static_cast<std::size_t>(index) + i] =
+            static_cast<BYTE>(value >> (8 * i));
 }
 
 } // namespace
@@ -93,9 +94,9 @@ void GetWindowRect(HWND window, RECT* rect)
     if (record == nullptr || rect == nullptr)
         return;
     POINT origin = WindowOriginOnScreen(window);
-    *rect = RectOf(Offset(Box{0, 0, record->rect.right - record->rect.left,
-                              record->rect.bottom - record->rect.top},
-                          origin.x, origin.y));
+    *rect = RectOf(Offset(
+        Box{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top},
+        origin.x, origin.y));
 }
 
 void MoveWindow(HWND window, std::int16_t x, std::int16_t y, std::int16_t width,
@@ -107,8 +108,8 @@ void MoveWindow(HWND window, std::int16_t x, std::int16_t y, std::int16_t width,
     RECT old = record->rect;
     record->rect = RECT{x, y, static_cast<std::int16_t>(x + std::max<std::int16_t>(width, 0)),
                         static_cast<std::int16_t>(y + std::max<std::int16_t>(height, 0))};
-    bool resized = old.right - old.left != record->rect.right - record->rect.left
-                   || old.bottom - old.top != record->rect.bottom - record->rect.top;
+    bool resized = old.right - old.left != record->rect.right - record->rect.left ||
+                   old.bottom - old.top != record->rect.bottom - record->rect.top;
     bool topLevel = IsTopLevel(*record);
     if (topLevel)
         SurfaceMoved(window, resized);

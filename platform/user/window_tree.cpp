@@ -296,8 +296,8 @@ HWND ChildAt(HWND parent, POINT at, LRESULT* code)
 {
     for (HWND child : std::vector<HWND>(WindowOf(parent)->children)) {
         Window* record = WindowOf(child);
-        if (record == nullptr || (record->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE
-            || !Covers(child, at))
+        if (record == nullptr || (record->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE ||
+            !Covers(child, at))
             continue;
         *code = HitCode(child, at);
         if (*code != HTTRANSPARENT && WindowOf(child) != nullptr)

@@ -60,14 +60,12 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 
 class DisplayChoiceRunTest : public testing::Test {
 protected:
-    ChildProcess Start(const char* commandSwitch, const std::map<std::string, std::string>& environment)
+    ChildProcess Start(const char* commandSwitch,
+                       const std::map<std::string, std::string>& environment)
     {
-        std::map<std::string, std::string> all{{"NIMBREL_HOME", home_.Home()},
-                                               {"NIMBREL_DISPLAY", ""},
-                                               {"DISPLAY", ""},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"WAYLAND_SOCKET", ""},
-                                               {"SDL_VIDEODRIVER", ""}};
+        std::map<std::string, std::string> all{
+            {"NIMBREL_HOME", home_.Home()}, {"NIMBREL_DISPLAY", ""}, {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},        {"WAYLAND_SOCKET", ""},  {"SDL_VIDEODRIVER", ""}};
         for (const auto& [name, value] : environment)
             all[name] = value;
         return ChildProcess({NIMBREL_BINARY, commandSwitch},

@@ -39,8 +39,7 @@ bool ShowsACloud(const Screenshot& shot, const Area& area)
             colours.insert(pixel);
         }
     }
-    return lit > (area.right - area.left) * (area.bottom - area.top) / 2 &&
-           colours.size() >= 32;
+    return lit > (area.right - area.left) * (area.bottom - area.top) / 2 && colours.size() >= 32;
 }
 
 // Something said on the way: a message of ours or of Xlib. (A sanitizer
@@ -162,7 +161,7 @@ protected:
     // An X program's window to draw in: xlogo's drawing area (the child of
     // its shell) at `geometry`. Returns the shell and the drawing area.
     std::pair<unsigned long, unsigned long> StartHostWindow(const std::string& title,
-                                                           const std::string& geometry)
+                                                            const std::string& geometry)
     {
         Start({"/usr/bin/xlogo", "-title", title, "-geometry", geometry});
         unsigned long shell = FindXWindow(title);
@@ -171,7 +170,8 @@ protected:
 
     std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
 
-    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
+    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen,
+                   std::chrono::milliseconds limit)
     {
         return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
     }
@@ -235,7 +235,8 @@ TEST_F(HostedDisplayTest, AWindowThatIsNotThereIsAClearErrorWithTwo)
 {
     ChildProcess& saver = StartNimbrel({"--window-id", "0x7ffffff"});
     EXPECT_EQ(saver.WaitFor(5s), 2);
-    EXPECT_EQ(saver.Output().rfind("nimbrel: no window 0x7ffffff (134217727) on the X display\n", 0), 0u)
+    EXPECT_EQ(
+        saver.Output().rfind("nimbrel: no window 0x7ffffff (134217727) on the X display\n", 0), 0u)
         << saver.Output();
 }
 
@@ -277,8 +278,8 @@ protected:
     // A shell command run as the ordinary user, in their home.
     ChildProcess& StartAsUser(const std::string& command)
     {
-        std::string line = "cd " + Quoted(userHome_) + " && HOME=" + Quoted(userHome_) + " exec " +
-                           command;
+        std::string line =
+            "cd " + Quoted(userHome_) + " && HOME=" + Quoted(userHome_) + " exec " + command;
         if (user_.empty())
             return Start({"/bin/sh", "-c", line});
         return Start({"/bin/su", user_, "-s", "/bin/sh", "-c", line});

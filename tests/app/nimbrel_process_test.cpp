@@ -129,8 +129,8 @@ TEST_F(NimbrelProcessTest, RecordWritesTheSameBytesForTheSameArgumentsAndSetting
     home.WriteFile("control.ini", "[Screen Saver.Nimbrel]\nImageDuration=2\n");
     const std::string dir = home.Root();
     auto record = [&](const std::string& name, const std::string& startTick) {
-        return RunNimbrelProcess({"record", "--size", "320x240", "--duration", "4000", "--start-tick",
-                                  startTick, "--out", name + ".gif", "--snapshot",
+        return RunNimbrelProcess({"record", "--size", "320x240", "--duration", "4000",
+                                  "--start-tick", startTick, "--out", name + ".gif", "--snapshot",
                                   "2500:" + name + ".png"},
                                  home.Home(), dir);
     };
@@ -158,7 +158,8 @@ TEST_F(NimbrelProcessTest, RecordedAnimationShowsTheCloudGrow)
 {
     const std::string dir = home.Root();
     ProcessResult result = RunNimbrelProcess(
-        {"record", "--size", "640x480", "--duration", "3000", "--out", "grow.gif"}, home.Home(), dir);
+        {"record", "--size", "640x480", "--duration", "3000", "--out", "grow.gif"}, home.Home(),
+        dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::vector<GifByteType>> frames = GifFrames(dir + "/grow.gif");
     ASSERT_EQ(frames.size(), 30u); // 10 frames a second
@@ -172,7 +173,8 @@ TEST_F(NimbrelProcessTest, RecordedAnimationShowsTheCloudGrow)
 
 TEST_F(NimbrelProcessTest, RecordWithoutOutputsSaysThatItWritesNothing)
 {
-    ProcessResult result = RunNimbrelProcess({"record", "--duration", "1000"}, home.Home(), home.Root());
+    ProcessResult result =
+        RunNimbrelProcess({"record", "--duration", "1000"}, home.Home(), home.Root());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.err.find("nothing is written"), std::string::npos) << result.err;
     ProcessResult withOutput = RunNimbrelProcess({"record", "--duration", "1000", "--out", "a.gif"},

@@ -83,8 +83,9 @@ TEST_F(RealDesktopTest, UnderAWindowManagerTheSaverKeepsTheScreenAndTheKeyboard)
     std::unique_ptr<ChildProcess> saver = Start("/s");
     ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
     const std::string saverWindow = SaverXWindow();
-    ChildProcess thief({"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "200x200+100+100"},
-                       {.log = home_.Root() + "/xlogo.log"});
+    ChildProcess thief(
+        {"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "200x200+100+100"},
+        {.log = home_.Root() + "/xlogo.log"});
     ASSERT_NE(FindXWindow("nimbrel-focus-thief"), 0u);
     const struct {
         const char* name;
@@ -241,9 +242,11 @@ TEST_F(RealDesktopTest, AScreenThatGrowsIsCoveredAgain)
     std::unique_ptr<ChildProcess> saver = Start("/s");
     ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
     ASSERT_TRUE(XCommand("xrandr --output screen --mode 1280x1024 --fb 1280x1024"));
-    EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return shot.width == 1280 && !RootShows(shot); }, 5s))
+    EXPECT_TRUE(WaitToSee(
+        [](const Screenshot& shot) { return shot.width == 1280 && !RootShows(shot); }, 5s))
         << "the new area shows the desktop";
-    EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return shot.width == 1280 && CoveredByACloud(shot); }, 60s))
+    EXPECT_TRUE(WaitToSee(
+        [](const Screenshot& shot) { return shot.width == 1280 && CoveredByACloud(shot); }, 60s))
         << "no cloud over the grown screen";
     kill(saver->Pid(), SIGTERM);
     EXPECT_EQ(saver->WaitFor(5s), 0);

@@ -39,8 +39,8 @@ protected:
                                         std::map<std::string, std::string> extra = {},
                                         const std::string& log = "output.log")
     {
-        extra.insert({{"NIMBREL_DISPLAY", "sdl"}, {"NIMBREL_HOME", home_.Home()},
-                      {"WAYLAND_DISPLAY", ""}});
+        extra.insert(
+            {{"NIMBREL_DISPLAY", "sdl"}, {"NIMBREL_HOME", home_.Home()}, {"WAYLAND_DISPLAY", ""}});
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{NIMBREL_BINARY, commandSwitch},
             ProcessSetup{.environment = extra, .log = home_.Root() + "/" + log});
@@ -53,13 +53,15 @@ protected:
         std::snprintf(stored, sizeof stored, "%s", password);
         ScramblePassword(stored);
         home_.WriteFile("control.ini", std::string("[Screen Saver.Nimbrel]\nPWProtected=1\n"
-                                                   "[ScreenSaver]\nPassword=") + stored + "\n");
+                                                   "[ScreenSaver]\nPassword=") +
+                                           stored + "\n");
     }
 
     std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
 
     // Waits until the screenshot satisfies `seen`; false after `limit`.
-    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen, std::chrono::milliseconds limit)
+    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen,
+                   std::chrono::milliseconds limit)
     {
         return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
     }
@@ -97,4 +99,3 @@ protected:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
 };
-

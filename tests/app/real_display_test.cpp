@@ -73,7 +73,8 @@ TEST_F(RealDisplayTest, AProtectedSaverEndsOnlyWithTheRightPassword)
     char stored[21] = "Open Sesame";
     ScramblePassword(stored);
     home_.WriteFile("control.ini", std::string("[Screen Saver.Nimbrel]\nPWProtected=1\n"
-                                               "[ScreenSaver]\nPassword=") + stored + "\n");
+                                               "[ScreenSaver]\nPassword=") +
+                                       stored + "\n");
     std::unique_ptr<ChildProcess> saver = Start("/s");
     ASSERT_TRUE(WaitToSee(ShowsACloud, 20s)) << saver->Output();
     int blueBefore = CaptionBluePixels(*Shot());
@@ -166,7 +167,8 @@ TEST_F(RealSetupDialogTest, TheDialogsFallBackOnAnyFontAndSayWhenThereIsNone)
         XRect dialog = XWindowRect(FindXWindow(setupTitle));
         auto painted = [&dialog](const Screenshot& shot) {
             return dialog.right > dialog.left && dialog.right <= shot.width &&
-                   dialog.bottom <= shot.height && shot.At(dialog.left + 30, dialog.top + 10) == 0x0000FFu;
+                   dialog.bottom <= shot.height &&
+                   shot.At(dialog.left + 30, dialog.top + 10) == 0x0000FFu;
         };
         if (WaitToSee(painted, 10s)) {
             std::this_thread::sleep_for(300ms);

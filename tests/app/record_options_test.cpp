@@ -16,8 +16,8 @@ TEST(RecordOptions, DefaultsAndEveryFormOfTheOptions)
     EXPECT_TRUE(defaults->snapshots.empty());
 
     std::optional<RecordOptions> options = ParseRecordOptions(
-        {"--size=16384x1", "--start-tick", "0xFFFFFFFF", "--duration=60000", "--fps", "100", "--out",
-         "a.gif", "--snapshot", "0:first.png", "--snapshot=60000:c:/odd:name.png"},
+        {"--size=16384x1", "--start-tick", "0xFFFFFFFF", "--duration=60000", "--fps", "100",
+         "--out", "a.gif", "--snapshot", "0:first.png", "--snapshot=60000:c:/odd:name.png"},
         error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->width, 16384);
@@ -36,8 +36,10 @@ TEST(RecordOptions, DefaultsAndEveryFormOfTheOptions)
 TEST(RecordOptions, TheOutputsExtensionChoosesItsFormat)
 {
     const std::pair<const char*, AnimationFormat> known[] = {
-        {"a.gif", AnimationFormat::Gif}, {"dir.mp4/a.MP4", AnimationFormat::Mp4},
-        {"a.webm", AnimationFormat::WebM}, {"a.gif.WebM", AnimationFormat::WebM}};
+        {"a.gif", AnimationFormat::Gif},
+        {"dir.mp4/a.MP4", AnimationFormat::Mp4},
+        {"a.webm", AnimationFormat::WebM},
+        {"a.gif.WebM", AnimationFormat::WebM}};
     std::string error;
     for (const auto& [path, format] : known) {
         std::optional<RecordOptions> options = ParseRecordOptions({"--out", path}, error);

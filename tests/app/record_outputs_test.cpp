@@ -133,11 +133,13 @@ TEST_F(RecordOutputsTest, AFullDeviceIsReportedAndStaysADevice)
             GTEST_SKIP() << "cannot make a device node in " << dir;
     }
     std::filesystem::create_symlink(full, PathOf("full.gif"));
-    const std::pair<std::string, std::string> cases[] = {{"--out", "full.gif"}, {"--snapshot", "500:" + full}};
+    const std::pair<std::string, std::string> cases[] = {{"--out", "full.gif"},
+                                                         {"--snapshot", "500:" + full}};
     for (const auto& [option, value] : cases) {
         ProcessResult result = Record({option, value});
         EXPECT_EQ(result.exitCode, 2) << value;
-        EXPECT_NE(result.err.find("nimbrel record: cannot write "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("nimbrel record: cannot write "), std::string::npos)
+            << result.err;
         EXPECT_TRUE(IsCharacterDevice(full));
         EXPECT_TRUE(std::filesystem::is_symlink(PathOf("full.gif")));
     }
@@ -165,11 +167,13 @@ TEST_F(RecordOutputsTest, OneFileForTwoOutputsIsRefusedBeforeAnythingRuns)
 
 TEST_F(RecordOutputsTest, WhatAKilledRunLeftGoesAtTheNextRun)
 {
-    ChildProcess killed = StartNimbrel({"record", "--size", "1920x1080", "--duration", "600000", "--out", "big.gif"},
-                          home.Home(), dir);
+    ChildProcess killed =
+        StartNimbrel({"record", "--size", "1920x1080", "--duration", "600000", "--out", "big.gif"},
+                     home.Home(), dir);
     auto temporary = [&]() -> std::string {
         for (const std::string& name : Names(dir))
-            if (name.rfind("big.gif.nimbrel-", 0) == 0 && std::filesystem::file_size(PathOf(name)) > 0)
+            if (name.rfind("big.gif.nimbrel-", 0) == 0 &&
+                std::filesystem::file_size(PathOf(name)) > 0)
                 return name;
         return "";
     };

@@ -35,15 +35,13 @@ protected:
     // /s and record refuse with the line; /c shows its box until SIGTERM.
     void ExpectRefused(const std::string& reason, const std::string& user = "")
     {
-        const std::string line =
-            "cannot read the settings file " + path + ": " + reason + "\n";
+        const std::string line = "cannot read the settings file " + path + ": " + reason + "\n";
         const fs::file_type type = fs::symlink_status(path).type();
         ProcessResult saver = RunNimbrelProcess({"/s"}, home.Home(), "", user);
         EXPECT_EQ(saver.exitCode, 2) << reason;
         EXPECT_EQ(saver.err, "nimbrel: " + line);
-        ProcessResult record =
-            RunNimbrelProcess({"record", "--duration", "100", "--out", "x.gif"}, home.Home(),
-                              home.Root(), user);
+        ProcessResult record = RunNimbrelProcess({"record", "--duration", "100", "--out", "x.gif"},
+                                                 home.Home(), home.Root(), user);
         EXPECT_EQ(record.exitCode, 2) << reason;
         EXPECT_EQ(record.err, "nimbrel record: " + line);
         EXPECT_FALSE(fs::exists(home.Root() + "/x.gif"));

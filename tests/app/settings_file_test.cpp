@@ -63,7 +63,8 @@ TEST_F(SettingsFileProblemTest, ConfigurationShowsWhyTheFileCannotBeRead)
     fs::create_directories(path);
     const ProfileFailure problem = SettingsFileProblem(instance);
     EXPECT_EQ(problem.error, EISDIR);
-    EXPECT_EQ(SettingsProblemLine(problem), "cannot read the settings file " + path + ": Is a directory");
+    EXPECT_EQ(SettingsProblemLine(problem),
+              "cannot read the settings file " + path + ": Is a directory");
     Script({[&] {
         EXPECT_EQ(Caption(Active()), "Zv Nimbrel");
         EXPECT_EQ(MessageBoxText(Active()), "The settings file cannot be read, so the settings can "

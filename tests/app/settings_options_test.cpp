@@ -51,16 +51,27 @@ TEST(SettingsOptions, EveryEffectHasItsNumber)
 TEST(SettingsOptions, ValuesOutsideTheDialogsRangesAndBadNamesAreRefused)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"--roughness", "0"},        {"--roughness", "101"},     {"--image-duration", "0"},
-        {"--image-duration", "601"}, {"--palette-duration", "0"}, {"--palette-duration", "601"},
-        {"--speed", "201"},          {"--speed", "-1"},          {"--speed", "+5"},
-        {"--speed", "5x"},           {"--speed", ""},            {"--speed=99999999"},
-        {"--effect", "fancy"},       {"--effect="},              {"/s", "--roughness"},
+        {"--roughness", "0"},
+        {"--roughness", "101"},
+        {"--image-duration", "0"},
+        {"--image-duration", "601"},
+        {"--palette-duration", "0"},
+        {"--palette-duration", "601"},
+        {"--speed", "201"},
+        {"--speed", "-1"},
+        {"--speed", "+5"},
+        {"--speed", "5x"},
+        {"--speed", ""},
+        {"--speed=99999999"},
+        {"--effect", "fancy"},
+        {"--effect="},
+        {"/s", "--roughness"},
     };
     for (const std::vector<std::string>& arguments : refused) {
         Taken taken = Take(arguments);
         EXPECT_FALSE(taken.accepted) << arguments[0] << " " << arguments.back();
-        EXPECT_NE(taken.error.find(arguments[0] == "/s" ? "needs a value" : "--"), std::string::npos)
+        EXPECT_NE(taken.error.find(arguments[0] == "/s" ? "needs a value" : "--"),
+                  std::string::npos)
             << taken.error;
     }
     EXPECT_EQ(Take({"--speed", "201"}).error, "--speed takes a whole number 0..200, not \"201\"");

@@ -79,8 +79,8 @@ protected:
             std::string now = when + ", look " + std::to_string(look);
             ExpectBothOutputsCovered(*later, now);
             for (int output = 0; output < swayOutputs; ++output)
-                EXPECT_FALSE(later->SameOnOutput(shot, output)) << now << ": output " << output
-                                                                << " stays on an old frame";
+                EXPECT_FALSE(later->SameOnOutput(shot, output))
+                    << now << ": output " << output << " stays on an old frame";
             shot = *later;
         }
     }
@@ -103,7 +103,8 @@ protected:
     static void ExpectBothOutputsCovered(const SwayScreenshot& shot, const std::string& when)
     {
         for (int output = 0; output < swayOutputs; ++output)
-            EXPECT_EQ(shot.CountOnOutput(output, swayBackground), 0) << when << ", output " << output;
+            EXPECT_EQ(shot.CountOnOutput(output, swayBackground), 0)
+                << when << ", output " << output;
     }
 
     std::optional<SwaySession> session_;
@@ -151,7 +152,8 @@ TEST_F(WaylandDisplayTest, SwayidleStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt)
     std::optional<SwayScreenshot> shot = session_->Screenshot();
     ASSERT_TRUE(shot);
     EXPECT_GT(shot->CountOnOutput(0, swayBackground), swayOutputWidth * swayOutputHeight / 2)
-        << "a key did not end the saver\n" << idle->Output();
+        << "a key did not end the saver\n"
+        << idle->Output();
     // Before it runs the saver again at the next idle time.
     idle->Signal(SIGTERM);
     EXPECT_TRUE(idle->WaitFor(5s)) << idle->Output();
@@ -179,7 +181,8 @@ TEST_F(WaylandDisplayTest, AProtectedSaverWarnsOnceAndEndsWhenTheCompositorGoes)
     EXPECT_EQ(saver->WaitFor(10s), 2) << saver->Output();
     std::string added = saver->Output().substr(before.size());
     EXPECT_EQ(Occurrences(added, "\n"), 1) << added;
-    EXPECT_NE(added.find("lost the connection to the Wayland compositor"), std::string::npos) << added;
+    EXPECT_NE(added.find("lost the connection to the Wayland compositor"), std::string::npos)
+        << added;
 
     int lock = open((nimbrelHome_ + "/nimbrel.lock").c_str(), O_RDONLY);
     ASSERT_GE(lock, 0);

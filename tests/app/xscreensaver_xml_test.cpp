@@ -81,15 +81,18 @@ Page ReadPage(const std::string& xml)
         } else if (e.name == "number") {
             int low = std::stoi(a.at("low"));
             int high = std::stoi(a.at("high"));
-            page.controls.push_back({{}, Words(WithValue(a.at("arg"), low)),
+            page.controls.push_back({{},
+                                     Words(WithValue(a.at("arg"), low)),
                                      Words(WithValue(a.at("arg"), high)),
                                      Words(WithValue(a.at("arg"), (low + high) / 2))});
             page.outOfRange.push_back(WithValue(a.at("arg"), low - 1));
             page.outOfRange.push_back(WithValue(a.at("arg"), high + 1));
         } else if (e.name == "option") {
-            select.push_back(a.count("arg-set") ? Words(a.at("arg-set")) : std::vector<std::string>{});
+            select.push_back(a.count("arg-set") ? Words(a.at("arg-set"))
+                                                : std::vector<std::string>{});
         } else if (e.name == "boolean") {
-            page.controls.push_back({{}, Words(a.count("arg-set") ? a.at("arg-set") : a.at("arg-unset"))});
+            page.controls.push_back(
+                {{}, Words(a.count("arg-set") ? a.at("arg-set") : a.at("arg-unset"))});
         }
     }
     page.controls.push_back(select);

@@ -42,8 +42,7 @@ bool NewFieldsEnabled()
 
 bool NewFieldsDisabled()
 {
-    return !Enabled(idNew) && !Enabled(idNewLabel) && !Enabled(idRetype) &&
-           !Enabled(idRetypeLabel);
+    return !Enabled(idNew) && !Enabled(idNewLabel) && !Enabled(idRetype) && !Enabled(idRetypeLabel);
 }
 
 // The box that refuses an attempt: its caption, one OK button and the red
@@ -220,7 +219,8 @@ TEST_F(ChangePasswordTest, APasswordThatCannotBeStoredIsReportedAndTheDialogStay
     const Case cases[] = {
         {"disk full", "new", true, "No space left on device"},
         {"line feed", "\n", false,
-         "The text cannot be kept in a settings file (a line break, or blanks at its start or end)"},
+         "The text cannot be kept in a settings file (a line break, or blanks at its start or "
+         "end)"},
     };
     for (const Case& c : cases) {
         WriteIni(protectedSection);

@@ -36,7 +36,8 @@ protected:
     bool HelpPostedTo(HWND window)
     {
         MSG posted{};
-        return PeekMessage(&posted, window, SaverHost.HelpMessage, SaverHost.HelpMessage, PM_REMOVE);
+        return PeekMessage(&posted, window, SaverHost.HelpMessage, SaverHost.HelpMessage,
+                           PM_REMOVE);
     }
 
     HWND dialog = 0;

@@ -34,8 +34,8 @@ protected:
         plain.lpfnWndProc = DefWindowProc;
         plain.lpszClassName = "Other";
         EXPECT_TRUE(RegisterClass(&plain));
-        HWND other = CreateWindowEx(0, "Other", "other", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50,
-                                    0, 0, 0, nullptr);
+        HWND other = CreateWindowEx(0, "Other", "other", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50, 0,
+                                    0, 0, nullptr);
         EXPECT_NE(other, 0);
         SetActiveWindow(other);
         return other;
@@ -49,14 +49,22 @@ TEST_F(ProgramEntryTest, TheWholeCommandLineChoosesTheMode)
         Expect expect;
     };
     const Case cases[] = {
-        {"/s", Expect::Saver},           {"-s", Expect::Saver},
-        {"s", Expect::Saver},            {"/S", Expect::Saver},
-        {"-S", Expect::Saver},           {"S", Expect::Saver},
-        {"/c", Expect::ConfigureOwned},  {"-C", Expect::ConfigureOwned},
-        {"c", Expect::ConfigureOwned},   {"", Expect::ConfigureAlone},
-        {" /s", Expect::ConfigureAlone}, {"/s ", Expect::ConfigureAlone},
-        {"/s x", Expect::ConfigureAlone}, {"/sx", Expect::ConfigureAlone},
-        {"/a", Expect::ConfigureAlone},  {"-c -s", Expect::ConfigureAlone},
+        {"/s", Expect::Saver},
+        {"-s", Expect::Saver},
+        {"s", Expect::Saver},
+        {"/S", Expect::Saver},
+        {"-S", Expect::Saver},
+        {"S", Expect::Saver},
+        {"/c", Expect::ConfigureOwned},
+        {"-C", Expect::ConfigureOwned},
+        {"c", Expect::ConfigureOwned},
+        {"", Expect::ConfigureAlone},
+        {" /s", Expect::ConfigureAlone},
+        {"/s ", Expect::ConfigureAlone},
+        {"/s x", Expect::ConfigureAlone},
+        {"/sx", Expect::ConfigureAlone},
+        {"/a", Expect::ConfigureAlone},
+        {"-c -s", Expect::ConfigureAlone},
     };
     for (const Case& c : cases) {
         Restart();

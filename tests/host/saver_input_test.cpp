@@ -65,12 +65,14 @@ TEST_F(SaverInputTest, KeysClicksAndMovementBeyondThreeEndTheUnprotectedSaver)
         {"slow drift adds up",
          {[] { MoveTo(100, 100); }, [] { MoveTo(101, 100); }, [] { MoveTo(102, 101); }},
          [] { MoveTo(103, 101); }},
-        {"WM_ACTIVATEAPP lost after the cursor moved", {[] { MoveTo(100, 100); }},
+        {"WM_ACTIVATEAPP lost after the cursor moved",
+         {[] { MoveTo(100, 100); }},
          [] {
              SetCursorPos(110, 100); // moves the cursor without a mouse message
              SendMessage(SaverHost.SaverWindowHandle, WM_ACTIVATEAPP, FALSE, 0);
          }},
-        {"WM_ACTIVATE lost after the cursor moved", {[] { MoveTo(100, 100); }},
+        {"WM_ACTIVATE lost after the cursor moved",
+         {[] { MoveTo(100, 100); }},
          [] {
              SetCursorPos(100, 96);
              SendMessage(SaverHost.SaverWindowHandle, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -91,20 +93,23 @@ TEST_F(SaverInputTest, SmallMovementsAndOtherMessagesLeaveTheSaverRunning)
     const InputCase cases[] = {
         {"first movement, however far", {}, [] { MoveTo(600, 400); }},
         {"3 away", {[] { MoveTo(100, 100); }}, [] { MoveTo(102, 101); }},
-        {"3 away after wandering", {[] { MoveTo(100, 100); }, [] { MoveTo(98, 100); }},
+        {"3 away after wandering",
+         {[] { MoveTo(100, 100); }, [] { MoveTo(98, 100); }},
          [] { MoveTo(97, 100); }},
         {"key up", {}, [] { InputKeyUp(VK_SPACE); }},
         {"button up", {}, [] { InputMouseButton(MouseButton::Left, false); }},
         {"SC_SCREENSAVE", {}, systemCommandIgnored(SC_SCREENSAVE)},
         {"SC_CLOSE", {}, systemCommandIgnored(SC_CLOSE)},
         {"loss of activation at rest", {[] { MoveTo(100, 100); }}, [] { LoseActivation(); }},
-        {"loss of activation as the first movement", {},
+        {"loss of activation as the first movement",
+         {},
          [] {
              SetCursorPos(200, 200);
              LoseActivation();
          }},
         // The saver answers WM_NCACTIVATE(FALSE) with 0 and stays active.
-        {"another program asks for the activation", {},
+        {"another program asks for the activation",
+         {},
          [] {
              InputDeactivateApp();
              EXPECT_EQ(GetActiveWindow(), SaverHost.SaverWindowHandle);

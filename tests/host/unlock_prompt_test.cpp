@@ -34,7 +34,8 @@ protected:
         std::string stored = password;
         ScramblePassword(stored.data());
         home.WriteFile("control.ini", "[Screen Saver.Nimbrel]\nPWProtected=1\n"
-                                      "[ScreenSaver]\nPassword=" + stored + "\n");
+                                      "[ScreenSaver]\nPassword=" +
+                                          stored + "\n");
     }
 };
 

@@ -38,8 +38,7 @@ inline int DrawsSinceSeed(std::uint16_t seed)
 }
 
 // The first seed whose first `count` draws satisfy `wanted`.
-template <typename Predicate>
-std::uint16_t SeedWhere(int count, Predicate wanted)
+template <typename Predicate> std::uint16_t SeedWhere(int count, Predicate wanted)
 {
     for (std::uint32_t seed = 0; seed <= 0xFFFF; ++seed)
         if (wanted(DrawsAfterSeed(static_cast<std::uint16_t>(seed), count)))

@@ -16,8 +16,8 @@
 // Found by argument lookup from the comparisons of std::array below.
 static bool operator==(const PALETTEENTRY& a, const PALETTEENTRY& b)
 {
-    return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue
-           && a.peFlags == b.peFlags;
+    return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue &&
+           a.peFlags == b.peFlags;
 }
 
 namespace {

@@ -128,12 +128,10 @@ TEST_F(PaletteScheme, ChannelsReadTheWaveAtTheLow11BitsOfTheirIndex)
         BYTE channel;
     };
     const Case cases[] = {
-        {0, 2, 7, 7, -16383, 255},
-        {1000, 3, 10, 962, 16382, 255},
-        {1 << 30, 4, 5, 5, -64, 1},          // the product wraps to 0
-        {0x7FFFFFFF, 16, 0, 2032, 63, 0},    // (2^35 - 16) mod 2048
-        {235, 15, 234, 1711, 16383, 255},
-        {2, 1000, 100, 2100 - 2048, -12800, 200},
+        {0, 2, 7, 7, -16383, 255},        {1000, 3, 10, 962, 16382, 255},
+        {1 << 30, 4, 5, 5, -64, 1},       // the product wraps to 0
+        {0x7FFFFFFF, 16, 0, 2032, 63, 0}, // (2^35 - 16) mod 2048
+        {235, 15, 234, 1711, 16383, 255}, {2, 1000, 100, 2100 - 2048, -12800, 200},
     };
     for (const Case& c : cases) {
         WaveTable.fill(0);
@@ -270,8 +268,8 @@ PALETTEENTRY SampleEntry(const PaletteContext& ctx, std::int32_t n)
 
 bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b)
 {
-    return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue
-           && a.peFlags == b.peFlags;
+    return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue &&
+           a.peFlags == b.peFlags;
 }
 
 std::uint16_t SineSeed()

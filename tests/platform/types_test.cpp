@@ -21,10 +21,10 @@ TEST(ResourceNames, EveryNumberTravelsInANamePointerAndComesBack)
 TEST(ResourceNames, ANameIsANameAtAnyAddress)
 {
     std::string heapName = "WindowsScreenSaverClass";
-    for (std::uintptr_t address : {std::uintptr_t{1}, std::uintptr_t{1024}, std::uintptr_t{0xFFFF},
-                                   std::uintptr_t{0x10000},
-                                   reinterpret_cast<std::uintptr_t>("static name"),
-                                   reinterpret_cast<std::uintptr_t>(heapName.c_str())})
+    for (std::uintptr_t address :
+         {std::uintptr_t{1}, std::uintptr_t{1024}, std::uintptr_t{0xFFFF}, std::uintptr_t{0x10000},
+          reinterpret_cast<std::uintptr_t>("static name"),
+          reinterpret_cast<std::uintptr_t>(heapName.c_str())})
         EXPECT_FALSE(IsIntResource(reinterpret_cast<const char*>(address))) << address;
     EXPECT_FALSE(IsIntResource(nullptr));
     EXPECT_FALSE(IsIntResource(MAKEINTRESOURCE(0xFFFF) + 1)) << "just past the last number";

@@ -28,8 +28,7 @@ constexpr Row imageDuration{1007, 102, 1, 600, 30};
 constexpr Row paletteDuration{1008, 103, 1, 600, 15};
 constexpr Row animationSpeed{1009, 1005, 0, 200, 30};
 constexpr Row updateFrequency{1011, 1006, 1, 1000, 30};
-constexpr Row rows[] = {roughness, imageDuration, paletteDuration, animationSpeed,
-                        updateFrequency};
+constexpr Row rows[] = {roughness, imageDuration, paletteDuration, animationSpeed, updateFrequency};
 
 std::int16_t Position(const Row& row)
 {
@@ -296,7 +295,7 @@ TEST_F(ConfigDialogTest, KeysMoveTheFocusedBar)
         const char* shown; // "Palette Duration" afterwards
     };
     const KeyCase cases[] = {
-        {VK_RIGHT, "16"}, {VK_LEFT, "15"}, {VK_NEXT, "16"}, {VK_PRIOR, "15"},
+        {VK_RIGHT, "16"}, {VK_LEFT, "15"},  {VK_NEXT, "16"}, {VK_PRIOR, "15"},
         {VK_END, "600"},  {VK_LEFT, "599"}, {VK_HOME, "1"},  {VK_LEFT, "1"},
     };
     std::vector<Action> steps;

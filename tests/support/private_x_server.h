@@ -27,8 +27,7 @@ inline bool XCommand(const std::string& command)
 }
 
 // Waits until `done` holds, looking every 50 ms; false after `limit`.
-template <typename Condition>
-bool WaitUntil(Condition done, std::chrono::milliseconds limit)
+template <typename Condition> bool WaitUntil(Condition done, std::chrono::milliseconds limit)
 {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -59,7 +58,8 @@ public:
                                      "tcp", "-noreset"},
             ProcessSetup{.log = logDirectory + "/xvfb.log"});
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        ready_ = WaitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10));
+        ready_ =
+            WaitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10));
         setenv("DISPLAY", name_.c_str(), 1);
         ready_ = ready_ && WaitUntil([] { return XCommand("xdpyinfo"); }, std::chrono::seconds(10));
     }
@@ -80,9 +80,9 @@ public:
     // Starts openbox on it; true once it manages the screen.
     bool StartWindowManager(const std::string& logDirectory)
     {
-        windowManager_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"/usr/bin/openbox"},
-            ProcessSetup{.log = logDirectory + "/openbox.log"});
+        windowManager_ =
+            std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox"},
+                                           ProcessSetup{.log = logDirectory + "/openbox.log"});
         return WaitUntil([] { return XCommand("wmctrl -m"); }, std::chrono::seconds(10));
     }
 

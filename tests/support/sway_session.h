@@ -117,7 +117,9 @@ inline std::optional<SwayScreenshot> ParsePpm(const std::string& bytes)
         return std::nullopt;
     SwayScreenshot shot{width, height, std::vector<std::uint32_t>(count)};
     for (std::size_t i = 0; i < count; ++i) {
-        auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[start + 3 * i + k]); };
+        auto byte = [&](std::size_t k) {
+            return static_cast<std::uint8_t>(bytes[start + 3 * i + k]);
+        };
         shot.pixels[i] = (std::uint32_t{byte(0)} << 16) | (std::uint32_t{byte(1)} << 8) | byte(2);
     }
     return shot;
@@ -173,7 +175,8 @@ public:
     std::string Root() const { return root_; }
 
     // The environment of a client: the session's variables and `extra`.
-    std::map<std::string, std::string> Environment(const std::map<std::string, std::string>& extra = {}) const
+    std::map<std::string, std::string>
+    Environment(const std::map<std::string, std::string>& extra = {}) const
     {
         std::map<std::string, std::string> environment{
             {"PATH", "/usr/local/bin:/usr/bin:/bin"},
@@ -257,8 +260,8 @@ private:
         std::snprintf(colour, sizeof colour, "#%06X", swayBackground);
         for (int i = 0; i < swayOutputs; ++i) {
             config << "output HEADLESS-" << i + 1 << " mode " << swayOutputWidth << "x"
-                   << swayOutputHeight << " position " << i * swayOutputWidth << " 0 bg "
-                   << colour << " solid_color\n";
+                   << swayOutputHeight << " position " << i * swayOutputWidth << " 0 bg " << colour
+                   << " solid_color\n";
         }
     }
 

@@ -41,7 +41,8 @@ inline std::map<std::string, std::string> ProbeVideo(const std::string& path)
     std::string text = CommandOutput(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
         "stream=codec_name,pix_fmt,width,height,nb_read_frames,r_frame_rate:format=format_name "
-        "-of default=noprint_wrappers=1 " + ShellQuoted(path) + " 2>/dev/null");
+        "-of default=noprint_wrappers=1 " +
+        ShellQuoted(path) + " 2>/dev/null");
     std::map<std::string, std::string> facts;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -152,7 +152,8 @@ inline std::optional<Screenshot> TakeScreenshot(const std::string& scratch)
     if (std::system(("xwd -root -silent -out '" + scratch + "' 2>/dev/null").c_str()) != 0)
         return std::nullopt;
     std::ifstream in(scratch, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     return ParseXwd(bytes);
 }
 
@@ -212,7 +213,8 @@ struct XRect {
 // Where an X window lies on the screen; empty when it cannot be asked.
 inline XRect XWindowRect(unsigned long window)
 {
-    std::string command = "xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
+    std::string command =
+        "xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return XRect{};

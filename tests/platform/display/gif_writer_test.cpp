@@ -18,8 +18,7 @@ struct Frame {
 
 std::vector<Frame> ThreeFrames()
 {
-    return {Frame{TestPicture(0), TestPalette(0), 4},
-            Frame{TestPicture(1), TestPalette(50), 10},
+    return {Frame{TestPicture(0), TestPalette(0), 4}, Frame{TestPicture(1), TestPalette(50), 10},
             Frame{TestPicture(2), TestPalette(90), 250}};
 }
 
@@ -37,10 +36,10 @@ bool LoopsForever(const SavedImage& first)
     for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
         const ExtensionBlock& name = first.ExtensionBlocks[i];
         const ExtensionBlock& data = first.ExtensionBlocks[i + 1];
-        if (name.Function == APPLICATION_EXT_FUNC_CODE && name.ByteCount == 11
-            && std::memcmp(name.Bytes, "NETSCAPE2.0", 11) == 0)
-            return data.ByteCount == 3 && data.Bytes[0] == 1 && data.Bytes[1] == 0
-                   && data.Bytes[2] == 0;
+        if (name.Function == APPLICATION_EXT_FUNC_CODE && name.ByteCount == 11 &&
+            std::memcmp(name.Bytes, "NETSCAPE2.0", 11) == 0)
+            return data.ByteCount == 3 && data.Bytes[0] == 1 && data.Bytes[1] == 0 &&
+                   data.Bytes[2] == 0;
     }
     return false;
 }
@@ -100,7 +99,7 @@ TEST_F(GifWriterTest, ReportsWhatCannotBeWritten)
     EXPECT_TRUE(std::filesystem::is_empty(directory));
 
     ASSERT_TRUE(writer.Open(PathOf("run.gif").c_str(), 6, 3));
-    EXPECT_FALSE(writer.Open(PathOf("other.gif").c_str(), 6, 3)); // already open
+    EXPECT_FALSE(writer.Open(PathOf("other.gif").c_str(), 6, 3));   // already open
     EXPECT_FALSE(writer.AddFrame(TestPicture(), TestPalette(), 4)); // 5 x 3 into 6 x 3
     EXPECT_TRUE(writer.Close());
 }

@@ -93,7 +93,6 @@ protected:
 
     static bool Got(HWND window, UINT message) { return !Logged(window, message).empty(); }
 
-
     std::optional<Screenshot> Shot() { return TakeScreenshot(scratch_.Root() + "/screen.xwd"); }
 
     std::optional<XScreenLock> screen_;
@@ -178,8 +177,9 @@ TEST_F(SdlDisplayTest, AnUncoveredWindowIsShownAgainWithoutBeingPainted)
     std::size_t erases = Logged(window, WM_ERASEBKGND).size();
 
     // Another program's window over ours, then gone again.
-    ChildProcess cover({"/usr/bin/xlogo", "-geometry", "120x80+120+80", "-bg", "black", "-fg", "black"},
-                       {.log = scratch_.Root() + "/xlogo.log"});
+    ChildProcess cover(
+        {"/usr/bin/xlogo", "-geometry", "120x80+120+80", "-bg", "black", "-fg", "black"},
+        {.log = scratch_.Root() + "/xlogo.log"});
     ASSERT_TRUE(PumpUntil([&] {
         std::optional<Screenshot> shot = Shot();
         return shot && shot->At(180, 120) != 0xFFFFFFu;
@@ -305,11 +305,14 @@ TEST_F(SdlDisplayTest, APointerMoveJustBeforeTheFullscreenWindowGoesHolds)
 TEST_F(SdlDisplayTest, AnotherProgramTakingTheFocusDeactivatesTheApplication)
 {
     HWND window = MakePopup(100, 60, 200, 120);
-    ASSERT_TRUE(PumpUntil([&] { return Got(window, WM_PAINT) && SDL_GetKeyboardFocus() != nullptr; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Got(window, WM_PAINT) && SDL_GetKeyboardFocus() != nullptr; }));
     ASSERT_EQ(GetActiveWindow(), window);
-    ChildProcess other({"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "50x50+400+400"},
-                       {.log = scratch_.Root() + "/xlogo.log"});
-    ASSERT_TRUE(PumpUntil([] { return XdoTool("search --sync --name nimbrel-focus-thief windowfocus"); }));
+    ChildProcess other(
+        {"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "50x50+400+400"},
+        {.log = scratch_.Root() + "/xlogo.log"});
+    ASSERT_TRUE(
+        PumpUntil([] { return XdoTool("search --sync --name nimbrel-focus-thief windowfocus"); }));
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == 0; }));
     std::vector<LoggedMessage> deactivations = Logged(window, WM_ACTIVATEAPP);
     ASSERT_FALSE(deactivations.empty());
@@ -350,8 +353,9 @@ TEST_F(SdlDisplayTest, AClosedWindowIsItsSystemCloseAndASignalEndsTheLoop)
 // saver draws there, reads no input from it and grabs nothing.
 TEST_F(SdlDisplayTest, TheFullscreenWindowCanShowInAWindowHandedOver)
 {
-    ChildProcess host({"/usr/bin/xlogo", "-name", "nimbrel-host-window", "-geometry", "300x200+40+30"},
-                      {.log = scratch_.Root() + "/xlogo.log"});
+    ChildProcess host(
+        {"/usr/bin/xlogo", "-name", "nimbrel-host-window", "-geometry", "300x200+40+30"},
+        {.log = scratch_.Root() + "/xlogo.log"});
     unsigned long hostWindow = FirstChildXWindow(FindXWindow("nimbrel-host-window"));
     ASSERT_NE(hostWindow, 0u); // the logo's own window, without children over it
     SetDisplayBackend(MakeHeadlessDisplay(640, 480)); // SDL's own display gone first

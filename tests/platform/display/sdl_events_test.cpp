@@ -54,8 +54,11 @@ TEST_F(SdlEventsTest, ControlKeysTypeTheirCharactersAsTheOldKeyTranslationDid)
     Key(SDLK_a, false);
     Pump();
     using Typed = std::vector<std::pair<UINT, WPARAM>>;
-    EXPECT_EQ(Characters(), (Typed{{WM_CHAR, VK_BACK}, {WM_CHAR, VK_TAB}, {WM_CHAR, VK_RETURN},
-                                   {WM_CHAR, VK_ESCAPE}, {WM_CHAR, 'a'}}));
+    EXPECT_EQ(Characters(), (Typed{{WM_CHAR, VK_BACK},
+                                   {WM_CHAR, VK_TAB},
+                                   {WM_CHAR, VK_RETURN},
+                                   {WM_CHAR, VK_ESCAPE},
+                                   {WM_CHAR, 'a'}}));
 }
 
 TEST_F(SdlEventsTest, AltWithALetterTypesItOnceAsASystemCharacter)

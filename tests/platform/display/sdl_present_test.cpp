@@ -18,8 +18,8 @@ protected:
         ResetSystemPalette();
         table = MakeXrgbTable(TheSystemPalette());
         surface.Resize(4, 3);
-        surface.pixels = {0, 0, 0, 0, //
-                          0, 0, 9, 255, //
+        surface.pixels = {0, 0, 0,   0,   //
+                          0, 0, 9,   255, //
                           0, 0, 249, 7};
     }
     void TearDown() override

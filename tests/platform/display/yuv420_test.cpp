@@ -13,9 +13,11 @@ struct Planes {
     std::vector<std::uint8_t> blue;
     std::vector<std::uint8_t> red;
 
-    Planes(int w, int h)
-        : width(w), height(h), luma(w * h), blue(w * h / 4), red(w * h / 4) {}
-    Yuv420Planes View() { return {{luma.data(), blue.data(), red.data()}, {width, width / 2, width / 2}}; }
+    Planes(int w, int h) : width(w), height(h), luma(w * h), blue(w * h / 4), red(w * h / 4) {}
+    Yuv420Planes View()
+    {
+        return {{luma.data(), blue.data(), red.data()}, {width, width / 2, width / 2}};
+    }
 };
 
 Planes Convert(const Surface& surface, const SystemPalette& palette)
@@ -32,9 +34,9 @@ TEST(Yuv420, ColoursBecomeStudioRangeBt601)
         std::array<int, 3> yCbCr;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, {16, 128, 128}},     {{255, 255, 255, 0}, {235, 128, 128}},
-        {{255, 0, 0, 0}, {81, 90, 240}},    {{0, 255, 0, 0}, {145, 54, 34}},
-        {{0, 0, 255, 0}, {41, 240, 110}},   {{128, 128, 128, 0}, {126, 128, 128}},
+        {{0, 0, 0, 0}, {16, 128, 128}},   {{255, 255, 255, 0}, {235, 128, 128}},
+        {{255, 0, 0, 0}, {81, 90, 240}},  {{0, 255, 0, 0}, {145, 54, 34}},
+        {{0, 0, 255, 0}, {41, 240, 110}}, {{128, 128, 128, 0}, {126, 128, 128}},
     };
     for (const Case& c : cases) {
         SystemPalette palette = TestPalette();

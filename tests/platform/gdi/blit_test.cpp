@@ -166,8 +166,8 @@ TEST_F(BlitTest, DibIsClippedAndCutToItsSourceRectangleAndBand)
     // The whole DIB at the right edge: one column and the clip cut it.
     HDC clipped = CreateDeviceContext(&surface, POINT{0, 0}, RECT{0, 0, 7, 6});
     SelectPalette(clipped, palette, FALSE);
-    EXPECT_EQ(
-        SetDIBitsToDevice(clipped, 5, 3, 4, 3, 0, 0, 0, 3, bits, dib.Get(), DIB_PAL_COLORS), 3);
+    EXPECT_EQ(SetDIBitsToDevice(clipped, 5, 3, 4, 3, 0, 0, 0, 3, bits, dib.Get(), DIB_PAL_COLORS),
+              3);
     DestroyDeviceContext(clipped);
     EXPECT_EQ(Picture(), "........\n"
                          "........\n"
@@ -178,8 +178,8 @@ TEST_F(BlitTest, DibIsClippedAndCutToItsSourceRectangleAndBand)
 
     // A 2 x 2 source rectangle from column 1, row 1, with only row 1 in the band.
     std::fill(surface.pixels.begin(), surface.pixels.end(), BYTE{7});
-    EXPECT_EQ(
-        SetDIBitsToDevice(dc, 0, 0, 2, 2, 1, 1, 1, 1, bits + 4, dib.Get(), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 1, 1, 1, 1, bits + 4, dib.Get(), DIB_PAL_COLORS),
+              1);
     EXPECT_EQ(Picture(), "........\n"
                          "01......\n"
                          "........\n"
@@ -201,8 +201,8 @@ TEST_F(BlitTest, WideRowsTranslateEveryPixel)
     BYTE bits[24]{};
     for (int x = 0; x < 21; ++x)
         bits[x] = static_cast<BYTE>(x);
-    EXPECT_EQ(
-        SetDIBitsToDevice(wideDc, 1, 0, 21, 1, 0, 0, 0, 1, bits, dib.Get(), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(SetDIBitsToDevice(wideDc, 1, 0, 21, 1, 0, 0, 0, 1, bits, dib.Get(), DIB_PAL_COLORS),
+              1);
     DestroyDeviceContext(wideDc);
     // The default palette: logical entries 0..9 are system 0..9, 10..19 are
     // 246..255, and index 20 wraps round to entry 0.
@@ -255,8 +255,10 @@ TEST_F(BlitTest, AnimatePaletteRecoloursABlittedPictureWithoutRedrawing)
     const std::vector<BYTE> drawn = surface.pixels;
     surface.MarkClean();
 
-    PALETTEENTRY fresh[4] = {{1, 1, 1, PC_RESERVED}, {200, 0, 0, PC_RESERVED},
-                             {2, 2, 2, PC_RESERVED}, {0, 0, 200, PC_RESERVED}};
+    PALETTEENTRY fresh[4] = {{1, 1, 1, PC_RESERVED},
+                             {200, 0, 0, PC_RESERVED},
+                             {2, 2, 2, PC_RESERVED},
+                             {0, 0, 200, PC_RESERVED}};
     AnimatePalette(palette, 0, 4, fresh);
     EXPECT_EQ(surface.pixels, drawn);
     EXPECT_FALSE(surface.dirty);

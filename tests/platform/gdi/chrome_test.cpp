@@ -47,7 +47,7 @@ TEST_F(ChromeTest, PushButtonHasAFrameWithOpenCornersAndABevelledFace)
     EXPECT_EQ(At(39, 23), White);
     EXPECT_EQ(At(1, 0), K);
     EXPECT_EQ(At(0, 1), K);
-    EXPECT_EQ(At(1, 1), White); // light above and left
+    EXPECT_EQ(At(1, 1), White);   // light above and left
     EXPECT_EQ(At(38, 22), Shade); // shade below and right
     EXPECT_EQ(At(20, 12), Grey);
 }
@@ -193,7 +193,7 @@ TEST_F(ChromeTest, StockIconsAreDiscsWithTheirMark)
     EXPECT_EQ(At(0, 0), White); // outside the disc
     EXPECT_EQ(At(16, 1), K);    // its rim
     EXPECT_EQ(At(8, 16), StaticColour::Yellow);
-    EXPECT_EQ(At(16, 10), K); // the bar of the mark
+    EXPECT_EQ(At(16, 10), K);                    // the bar of the mark
     EXPECT_EQ(At(16, 21), StaticColour::Yellow); // the gap above the dot
     EXPECT_EQ(At(16, 23), K);
     DrawStockIcon(painter, 0, 0, StockIcon::Hand);

@@ -29,8 +29,8 @@ TEST_F(DeviceContextTest, ReportsAnEightBitPaletteScreen)
         std::int16_t index;
         std::int16_t value;
     };
-    for (Cap cap : {Cap{HORZRES, 800}, Cap{VERTRES, 600}, Cap{BITSPIXEL, 8},
-                    Cap{SIZEPALETTE, 256}, Cap{NUMRESERVED, 20}})
+    for (Cap cap : {Cap{HORZRES, 800}, Cap{VERTRES, 600}, Cap{BITSPIXEL, 8}, Cap{SIZEPALETTE, 256},
+                    Cap{NUMRESERVED, 20}})
         EXPECT_EQ(GetDeviceCaps(desktop, cap.index), cap.value) << "index " << cap.index;
     EXPECT_EQ(GetDeviceCaps(desktop, RASTERCAPS) & RC_PALETTE, RC_PALETTE);
     EXPECT_EQ(GetDeviceCaps(0, HORZRES), 0);
@@ -62,7 +62,7 @@ TEST_F(DeviceContextTest, HandlesNameTheirSurfaceUntilDestroyed)
 
 TEST(StockObjects, BrushesAndTheDefaultPaletteHaveDistinctLastingHandles)
 {
-    const std::int16_t stock[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH,
+    const std::int16_t stock[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH,     DKGRAY_BRUSH,
                                   BLACK_BRUSH, NULL_BRUSH,   DEFAULT_PALETTE};
     for (std::int16_t a : stock) {
         EXPECT_NE(GetStockObject(a), 0);

@@ -11,14 +11,22 @@
 inline char PixelLetter(BYTE index)
 {
     switch (index) {
-    case StaticColour::White: return '.';
-    case StaticColour::Black: return 'K';
-    case StaticColour::LightGrey: return 'g';
-    case StaticColour::DarkGrey: return 'd';
-    case StaticColour::Blue: return 'B';
-    case StaticColour::Red: return 'R';
-    case StaticColour::Yellow: return 'Y';
-    default: return '?';
+    case StaticColour::White:
+        return '.';
+    case StaticColour::Black:
+        return 'K';
+    case StaticColour::LightGrey:
+        return 'g';
+    case StaticColour::DarkGrey:
+        return 'd';
+    case StaticColour::Blue:
+        return 'B';
+    case StaticColour::Red:
+        return 'R';
+    case StaticColour::Yellow:
+        return 'Y';
+    default:
+        return '?';
     }
 }
 

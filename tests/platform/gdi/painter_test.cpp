@@ -109,9 +109,7 @@ TEST_F(PainterTest, FocusRectangleIsDottedAndDrawingItTwiceTakesItAway)
 TEST_F(PainterTest, BlitKeepsTransparentPixelsAndClipsAtTheTopLeft)
 {
     const BYTE art[] = {
-        K, 9, 9,
-        K, K, 9,
-        K, K, K,
+        K, 9, 9, K, K, 9, K, K, K,
     };
     IndexedImage image{3, 3, art, 9};
     Painter painter(surface);

@@ -93,8 +93,8 @@ TEST_F(PaletteTest, AnimateRewritesTheSystemEntriesOfReservedEntriesOnly)
     const SystemPalette& system = TheSystemPalette();
     const SystemPalette startState = system;
 
-    const PALETTEENTRY fresh[3] = {{10, 20, 30, PC_RESERVED}, {40, 50, 60, PC_RESERVED},
-                                   {70, 80, 90, PC_RESERVED}};
+    const PALETTEENTRY fresh[3] = {
+        {10, 20, 30, PC_RESERVED}, {40, 50, 60, PC_RESERVED}, {70, 80, 90, PC_RESERVED}};
     AnimatePalette(palette, 1, 5, fresh); // reaches past the end of the palette
     EXPECT_GT(system.version, startState.version);
     EXPECT_TRUE(SameColour(system.entries[firstFreeEntry], mixed.palPalEntry[0]));

@@ -34,8 +34,8 @@ TEST(Present, ConvertsIntoAnImageOfAPartOfTheSurface)
     XrgbTable table = MakeXrgbTable(TheSystemPalette());
     Surface surface;
     surface.Resize(4, 3);
-    surface.pixels = {0, 0, 0, 0, //
-                      0, 0, 9, 255, //
+    surface.pixels = {0, 0, 0,   0,   //
+                      0, 0, 9,   255, //
                       0, 0, 249, 0};
     // A 2x2 view whose top-left shows surface point (2, 1), as a window on a second monitor would.
     std::vector<std::uint32_t> part(2 * 2, 0xDEADBEEF);
@@ -61,11 +61,12 @@ TEST(Present, ConvertsClippedAreasLikeAPlainLookUp)
     const int height = 40;
     const RECT areas[] = {{-9, -9, 300, 300}, {1, 6, 202, 36}, {130, 5, 131, 30}, {-2, 10, 67, 11}};
     for (const RECT& area : areas) {
-        SCOPED_TRACE(testing::Message() << area.left << "," << area.top << "," << area.right << ","
-                                        << area.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << area.left << "," << area.top << "," << area.right << "," << area.bottom);
         std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height, 0xDEADBEEF);
         std::vector<std::uint32_t> expected = image;
-        for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, surface.height); ++y) {
+        for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, surface.height);
+             ++y) {
             for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, surface.width);
                  ++x)
                 expected[static_cast<std::size_t>((y - origin.y) * width + x - origin.x)] =

@@ -55,9 +55,15 @@ TEST_F(DialogTextTest, MnemonicIsTheLetterAfterTheFirstSingleAmpersand)
         char mnemonic;
     };
     const Case cases[] = {
-        {"&Help", 'H'},           {"&Set Password...", 'S'}, {"Re&type", 'T'},
-        {"Fish && Chips", 0},     {"a&&&b", 'B'},            {"&&x&y", 'Y'},
-        {"no mnemonic", 0},       {"trailing&", 0},          {"", 0},
+        {"&Help", 'H'},
+        {"&Set Password...", 'S'},
+        {"Re&type", 'T'},
+        {"Fish && Chips", 0},
+        {"a&&&b", 'B'},
+        {"&&x&y", 'Y'},
+        {"no mnemonic", 0},
+        {"trailing&", 0},
+        {"", 0},
         {nullptr, 0},
     };
     for (const Case& c : cases) {

@@ -22,8 +22,8 @@ const DialogResource testDialogs[] = {{2003, TemplateAt(firstTemplate)},
                                       {110, TemplateAt(secondTemplate)}};
 const HelpTopic testTopics[] = {{9000, "Passwords", "How to set one."}};
 const HelpResource testHelp[] = {{"test.hlp", testTopics, 1}};
-const ModuleResources testModule = {"TST", "Test module", testStrings, 2, testDialogs, 2,
-                                    testHelp, 1};
+const ModuleResources testModule = {"TST", "Test module", testStrings, 2, testDialogs, 2, testHelp,
+                                    1};
 
 LRESULT TestProcedure(HWND, UINT, WPARAM, LPARAM)
 {

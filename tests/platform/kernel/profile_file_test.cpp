@@ -194,7 +194,8 @@ TEST_F(ProfileFile, AWriteGoesThroughSymbolicLinksToTheirTarget)
         EXPECT_EQ(fs::read_symlink(path), c.links.front().second) << c.what;
         std::ifstream in(target);
         std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(written, c.targetExists ? "; kept\n[S]\nk=2\nj=3\n" : "[S]\nk=2\nj=3\n") << c.what;
+        EXPECT_EQ(written, c.targetExists ? "; kept\n[S]\nk=2\nj=3\n" : "[S]\nk=2\nj=3\n")
+            << c.what;
         EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(NamesIn(dotfiles), std::set<std::string>{"nimbrel.ini"}) << c.what;
         EXPECT_EQ(NamesIn(home), std::set<std::string>{"control.ini"}) << c.what;
@@ -209,16 +210,17 @@ TEST_F(ProfileFile, StaleTemporariesOfKilledWritersGoAtTheNextWrite)
         std::ofstream(home + "/" + name) << "[S]\nk=";
         SetAge(home + "/" + name, age);
     };
-    make(".control.ini.Ab12Cd", 120s);   // stale: goes
-    make(".control.ini.zzzzzz", 3600s);  // stale: goes
-    make(".control.ini.Xy34Zw", 5s);     // a writer may still be at it
-    make(".control.ini.Ab12Cd7", 120s);  // not our pattern
-    make(".other.ini.Ab12Cd", 120s);     // another file's
-    make("control.ini.Ab12Cd", 120s);    // not hidden: not ours
+    make(".control.ini.Ab12Cd", 120s);  // stale: goes
+    make(".control.ini.zzzzzz", 3600s); // stale: goes
+    make(".control.ini.Xy34Zw", 5s);    // a writer may still be at it
+    make(".control.ini.Ab12Cd7", 120s); // not our pattern
+    make(".other.ini.Ab12Cd", 120s);    // another file's
+    make("control.ini.Ab12Cd", 120s);   // not hidden: not ours
     fs::create_directory(home + "/.control.ini.Dd78Ee");
     SetAge(home + "/.control.ini.Dd78Ee", 120s);
-    std::set<std::string> kept = {"control.ini",        ".control.ini.Xy34Zw", ".control.ini.Ab12Cd7",
-                                  ".other.ini.Ab12Cd",  "control.ini.Ab12Cd",  ".control.ini.Dd78Ee"};
+    std::set<std::string> kept = {"control.ini",          ".control.ini.Xy34Zw",
+                                  ".control.ini.Ab12Cd7", ".other.ini.Ab12Cd",
+                                  "control.ini.Ab12Cd",   ".control.ini.Dd78Ee"};
     if (geteuid() == 0) {
         make(".control.ini.Ot4er1", 120s); // another user's
         ASSERT_EQ(chown((home + "/.control.ini.Ot4er1").c_str(), 65534, 65534), 0);

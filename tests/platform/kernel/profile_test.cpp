@@ -134,16 +134,16 @@ TEST_F(Profile, BadInputReadsSanelyAndNeverCrashes)
         {saverSection, "imageduration", 0, "65536"},
         {saverSection, "Duration", 12, "12abc"},
         {saverSection, "Speed", 7, "7"},
-        {saverSection, "Effect", 0, ""},              // empty is present, not missing
-        {saverSection, "NoEquals", 77, "(default)"},  // a line without '=' is no key
-        {saverSection, "Shifted", 1, "1"},            // first of duplicate keys
-        {saverSection, "Extra", 77, "(default)"},     // only the first of duplicate sections
+        {saverSection, "Effect", 0, ""},             // empty is present, not missing
+        {saverSection, "NoEquals", 77, "(default)"}, // a line without '=' is no key
+        {saverSection, "Shifted", 1, "1"},           // first of duplicate keys
+        {saverSection, "Extra", 77, "(default)"},    // only the first of duplicate sections
         {saverSection, "orphan", 77, "(default)"},
         {"other", "Plus", 12, "+12"},
         {"other", "Minus", 1, "-65535"},
         {"other", "Sign", 0, "-"},
         {"other", "Big", 1, "4294967297"},
-        {"other", "Last", 42, "42"},                  // no final line end
+        {"other", "Last", 42, "42"}, // no final line end
         {"Missing", "Roughness", 77, "(default)"},
     };
     for (const Case& c : cases) {
@@ -296,8 +296,8 @@ TEST_F(Profile, WriteThatFailsHalfwayLeavesTheOldFileWhole)
     small.rlim_cur = 16;
     signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    BOOL written = WritePrivateProfileString("S", "long", std::string(200, 'v').c_str(),
-                                             "control.ini");
+    BOOL written =
+        WritePrivateProfileString("S", "long", std::string(200, 'v').c_str(), "control.ini");
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(written, FALSE);
@@ -332,7 +332,8 @@ TEST_F(Profile, TwoWriterProcessesLoseNothing)
         for (int i = 0; i < keysEach; ++i) {
             std::string key = KeyName(prefix, i);
             EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), -1, "control.ini"),
-                      static_cast<UINT>(i)) << key;
+                      static_cast<UINT>(i))
+                << key;
         }
     EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
 }

@@ -44,8 +44,8 @@ protected:
         parentClass.hbrBackground = GetStockObject(WHITE_BRUSH);
         parentClass.lpszClassName = testParentClass;
         ASSERT_TRUE(RegisterClass(&parentClass));
-        parent = CreateWindowEx(0, testParentClass, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300,
-                                200, 0, 0, 0, nullptr);
+        parent = CreateWindowEx(0, testParentClass, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+                                0, 0, 0, nullptr);
         ASSERT_NE(parent, 0);
         ParentLog.messages.clear();
     }

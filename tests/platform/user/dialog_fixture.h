@@ -50,8 +50,15 @@ inline const DialogItemTemplate testItems[] = {
 };
 
 inline const DialogTemplate testDialog = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 216, 126, "Test Dialog",
-    "MS Sans Serif", 8, testItems,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    20,
+    20,
+    216,
+    126,
+    "Test Dialog",
+    "MS Sans Serif",
+    8,
+    testItems,
     static_cast<std::uint16_t>(sizeof testItems / sizeof testItems[0])};
 
 struct Command {
@@ -66,8 +73,8 @@ struct DialogLogRecord {
     bool itemsAtInit = false;
     std::vector<Command> commands;
     std::vector<std::pair<WPARAM, WORD>> scrolls; // (code, position) of each WM_HSCROLL
-    std::string secretAtOk; // the password field as the dialog's own code reads it
-    bool openNested = false; // Apply opens the test dialog again, owned by this one
+    std::string secretAtOk;      // the password field as the dialog's own code reads it
+    bool openNested = false;     // Apply opens the test dialog again, owned by this one
     bool keepActivation = false; // handles WM_NCACTIVATE(FALSE), as the unlock prompt does
     std::int16_t nestedResult = 0;
     std::function<void(HWND)> onInit; // more to do at WM_INITDIALOG

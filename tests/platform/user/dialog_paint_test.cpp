@@ -56,14 +56,11 @@ ControlPixels PixelsOf(std::int16_t id)
 class DialogPaintTest : public DialogTest {
 protected:
     // Fills the dialog the way a person would, then runs `look` on what shows.
-    void Show(std::function<void()> look, std::function<void()> first = [] {})
+    void Show(
+        std::function<void()> look, std::function<void()> first = [] {})
     {
-        Run({std::move(first),
-             [] { TypeText("Nimbrel & co"); },
-             [] { Alt('S'); },
-             [] { TypeText("secret"); },
-             [] { ClickItem(idGreen); },
-             [] { ClickItem(idShifted); },
+        Run({std::move(first), [] { TypeText("Nimbrel & co"); }, [] { Alt('S'); },
+             [] { TypeText("secret"); }, [] { ClickItem(idGreen); }, [] { ClickItem(idShifted); },
              [] { ClickItemAt(idBar, 130); },
              [] { SendMessage(Dialog(), WM_NEXTDLGCTL, Item(idSecret), 1); },
              [look] {
@@ -97,14 +94,15 @@ TEST_F(DialogPaintTest, PasswordShowsOneStarPerCharacter)
 
 TEST_F(DialogPaintTest, DisabledTextIsGrey)
 {
-    Show([] {
-        for (std::int16_t id : {idNumber, idNote}) {
-            const ControlPixels pixels = PixelsOf(id);
-            EXPECT_GT(pixels.Count(ChromeColour::GrayText), 0) << id;
-            EXPECT_EQ(pixels.Count(ChromeColour::Text), 0) << id;
-        }
-    },
-         [] { EnableWindow(Item(idNote), FALSE); });
+    Show(
+        [] {
+            for (std::int16_t id : {idNumber, idNote}) {
+                const ControlPixels pixels = PixelsOf(id);
+                EXPECT_GT(pixels.Count(ChromeColour::GrayText), 0) << id;
+                EXPECT_EQ(pixels.Count(ChromeColour::Text), 0) << id;
+            }
+        },
+        [] { EnableWindow(Item(idNote), FALSE); });
 }
 
 TEST_F(DialogPaintTest, RightAlignedTextEndsAtTheRight)

@@ -230,8 +230,8 @@ TEST_F(DialogTest, MessageFilterSeesTheKeysFirstAndCanDropThem)
 // The module registry keeps what it is given, so the module lives as long
 // as the program.
 const DialogResource testDialogs[] = {{500, &testDialog}};
-const ModuleResources testModule = {"DLGTEST", "dialog tests", nullptr, 0, testDialogs, 1,
-                                    nullptr, 0};
+const ModuleResources testModule = {"DLGTEST", "dialog tests", nullptr, 0, testDialogs,
+                                    1,         nullptr,        0};
 
 TEST_F(DialogTest, FailuresGiveMinusOne)
 {
@@ -317,8 +317,7 @@ TEST_F(DialogTest, TabAndGroupOrderWrapAndSkipWhatCannotTakeTheFocus)
 
 TEST_F(DialogTest, PasswordTextGoesOnlyToItsOwnDialogsCode)
 {
-    Run({[] { Alt('S'); },
-         [] { TypeText("hush"); },
+    Run({[] { Alt('S'); }, [] { TypeText("hush"); },
          [] {
              char text[16] = {};
              EXPECT_EQ(GetDlgItemText(Dialog(), idSecret, text, sizeof text), 0)

@@ -218,8 +218,8 @@ TEST_F(EditTest, ClickPlacesTheCaretAndDragSelects)
 
 TEST_F(EditTest, CreationTextStaysWithTheEditAlone)
 {
-    const HWND edit = CreateWindowEx(0, "EDIT", "hidden", WS_CHILD | WS_VISIBLE | ES_PASSWORD,
-                                     0, 0, 100, 20, parent, 104, 0, nullptr);
+    const HWND edit = CreateWindowEx(0, "EDIT", "hidden", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 0, 0,
+                                     100, 20, parent, 104, 0, nullptr);
     EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), 6);
     char title[16] = {};
     EXPECT_EQ(DefWindowProc(edit, WM_GETTEXT, sizeof title, FarPointer(title)), 0)

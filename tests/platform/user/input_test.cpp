@@ -20,7 +20,8 @@ std::vector<KeyMessage> KeyMessages(HWND window)
     std::vector<KeyMessage> keys;
     for (const LoggedMessage& logged : testLog.messages)
         if (logged.window == window && logged.message >= WM_KEYDOWN && logged.message <= WM_SYSCHAR)
-            keys.push_back(KeyMessage{logged.message, logged.wParam, (logged.lParam & altBit) != 0});
+            keys.push_back(
+                KeyMessage{logged.message, logged.wParam, (logged.lParam & altBit) != 0});
     return keys;
 }
 
@@ -33,19 +34,23 @@ TEST_F(InputTest, KeysBecomeKeyAndSystemKeyMessages)
     };
     const Case cases[] = {
         {"plain key", [] { PressKey('A'); }, {{WM_KEYDOWN, 'A', false}, {WM_KEYUP, 'A', false}}},
-        {"Alt combination", [] { PressKeyWith(VK_MENU, 'X'); },
+        {"Alt combination",
+         [] { PressKeyWith(VK_MENU, 'X'); },
          {{WM_SYSKEYDOWN, VK_MENU, true},
           {WM_SYSKEYDOWN, 'X', true},
           {WM_SYSKEYUP, 'X', true},
           {WM_SYSKEYUP, VK_MENU, false}}},
-        {"F10 alone", [] { PressKey(VK_F10); },
+        {"F10 alone",
+         [] { PressKey(VK_F10); },
          {{WM_SYSKEYDOWN, VK_F10, false}, {WM_SYSKEYUP, VK_F10, false}}},
-        {"Shift stays plain", [] { PressKeyWith(VK_SHIFT, VK_TAB); },
+        {"Shift stays plain",
+         [] { PressKeyWith(VK_SHIFT, VK_TAB); },
          {{WM_KEYDOWN, VK_SHIFT, false},
           {WM_KEYDOWN, VK_TAB, false},
           {WM_KEYUP, VK_TAB, false},
           {WM_KEYUP, VK_SHIFT, false}}},
-        {"characters", [] { TypeText("a!"); },
+        {"characters",
+         [] { TypeText("a!"); },
          {{WM_KEYDOWN, 'A', false},
           {WM_CHAR, 'a', false},
           {WM_KEYUP, 'A', false},
@@ -54,7 +59,8 @@ TEST_F(InputTest, KeysBecomeKeyAndSystemKeyMessages)
           {WM_CHAR, '!', false},
           {WM_KEYUP, '1', false},
           {WM_KEYUP, VK_SHIFT, false}}},
-        {"character with Alt", [] {
+        {"character with Alt",
+         [] {
              InputKeyDown(VK_MENU);
              InputChar('q');
              InputKeyUp(VK_MENU);
@@ -119,9 +125,9 @@ TEST_F(InputTest, KeysGoToTheFocusWindowElseTheActiveWindow)
     PressKey(VK_RETURN);
     Pump();
     EXPECT_EQ(KeyMessages(child), (std::vector<KeyMessage>{{WM_KEYDOWN, VK_ESCAPE, false},
-                                                          {WM_KEYUP, VK_ESCAPE, false}}));
+                                                           {WM_KEYUP, VK_ESCAPE, false}}));
     EXPECT_EQ(KeyMessages(parent), (std::vector<KeyMessage>{{WM_KEYDOWN, VK_RETURN, false},
-                                                           {WM_KEYUP, VK_RETURN, false}}));
+                                                            {WM_KEYUP, VK_RETURN, false}}));
 }
 
 TEST_F(InputTest, KeysTypedAheadOfAFocusChangeGoToTheNewFocus)
@@ -140,9 +146,9 @@ TEST_F(InputTest, KeysTypedAheadOfAFocusChangeGoToTheNewFocus)
     PressKey('A'); // queued before the Tab is handled
     Pump();
     EXPECT_EQ(KeyMessages(first), (std::vector<KeyMessage>{{WM_KEYDOWN, VK_TAB, false}}));
-    EXPECT_EQ(KeyMessages(second), (std::vector<KeyMessage>{{WM_KEYUP, VK_TAB, false},
-                                                           {WM_KEYDOWN, 'A', false},
-                                                           {WM_KEYUP, 'A', false}}));
+    EXPECT_EQ(KeyMessages(second),
+              (std::vector<KeyMessage>{
+                  {WM_KEYUP, VK_TAB, false}, {WM_KEYDOWN, 'A', false}, {WM_KEYUP, 'A', false}}));
 }
 
 TEST_F(InputTest, ACharacterGoesWhereItsKeyPressWentEvenAfterAFocusChange)
@@ -151,8 +157,7 @@ TEST_F(InputTest, ACharacterGoesWhereItsKeyPressWentEvenAfterAFocusChange)
     HWND saver = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
     HWND prompt = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, parent);
     // The key that brings a prompt up must not type itself into the prompt.
-    testLog.respond = [&](HWND window, UINT message, WPARAM,
-                          LPARAM) -> std::optional<LRESULT> {
+    testLog.respond = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (window == saver && message == WM_KEYDOWN)
             SetFocus(prompt);
         return std::nullopt;
@@ -251,8 +256,7 @@ TEST_F(InputTest, ReleaseQueuedBehindAPressThatTakesTheCaptureGoesToTheCaptureWi
     HWND left = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     HWND right = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
     Pump();
-    testLog.respond = [left](HWND window, UINT message, WPARAM,
-                             LPARAM) -> std::optional<LRESULT> {
+    testLog.respond = [left](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (window == left && message == WM_LBUTTONDOWN)
             SetCapture(left);
         if (message == WM_LBUTTONUP)
@@ -333,9 +337,9 @@ TEST_F(InputTest, DisabledWindowTakesNoInput)
     TypeText("b");
     ClickAt(10, 10);
     Pump();
-    EXPECT_EQ(Only(window, {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
-                            WM_LBUTTONUP}),
-              std::vector<UINT>{});
+    EXPECT_EQ(
+        Only(window, {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+        std::vector<UINT>{});
     EnableWindow(window, TRUE);
     ClickAt(10, 10);
     PressKey('A');
@@ -355,8 +359,9 @@ TEST_F(InputTest, SecondClickSoonAndNearIsADoubleClick)
     AdvanceVirtualClock(600);
     ClickAt(51, 50);
     Pump();
-    EXPECT_EQ(Only(window, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
-              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+    EXPECT_EQ(
+        Only(window, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
+        (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
 // The desktop's close request is the system menu's Close: a window that

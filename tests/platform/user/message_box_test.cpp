@@ -56,7 +56,8 @@ protected:
 TEST(MessageBoxLayout, LineFeedsMakeLinesAndTheButtonIsCentredBelow)
 {
     MessageBoxLayout one = LayOutMessageBox("Incorrect password", "Nimbrel", MB_OK);
-    MessageBoxLayout three = LayOutMessageBox("Incorrect password;\n\nTry again.", "Nimbrel", MB_OK);
+    MessageBoxLayout three =
+        LayOutMessageBox("Incorrect password;\n\nTry again.", "Nimbrel", MB_OK);
     EXPECT_EQ(one.text.bottom - one.text.top, TextLineHeight());
     EXPECT_EQ(three.text.bottom - three.text.top, 3 * TextLineHeight());
     EXPECT_EQ(three.clientHeight - one.clientHeight, 2 * TextLineHeight());
@@ -76,7 +77,8 @@ TEST(MessageBoxLayout, StopIconStandsLeftOfTheTextAndLongTextWraps)
     for (int i = 0; i < 40; ++i) {
         longText += "password ";
     }
-    MessageBoxLayout layout = LayOutMessageBox(longText.c_str(), "Change Password", MB_OK | MB_ICONHAND);
+    MessageBoxLayout layout =
+        LayOutMessageBox(longText.c_str(), "Change Password", MB_OK | MB_ICONHAND);
     ASSERT_TRUE(layout.icon.has_value());
     EXPECT_EQ(*layout.icon, StockIcon::Hand);
     EXPECT_GE(layout.text.left, layout.iconAt.x + iconSize);
@@ -151,8 +153,8 @@ TEST_F(MessageBoxTest, BoxShowsItsIconTextAndButtonAndIsWrittenForInspection)
         std::filesystem::path file =
             std::filesystem::path(NIMBREL_BINARY).parent_path() / "message_box_sample.png";
         EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), file.c_str()));
-        int red = static_cast<int>(std::count(surface->pixels.begin(), surface->pixels.end(),
-                                              StaticColour::Red));
+        int red = static_cast<int>(
+            std::count(surface->pixels.begin(), surface->pixels.end(), StaticColour::Red));
         EXPECT_GT(red, 200); // the stop icon
         PressKey(VK_RETURN);
     });

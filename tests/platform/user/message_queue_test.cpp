@@ -49,9 +49,9 @@ TEST_F(MessageQueueTest, PaintRepeatsUntilValidatedAndChildrenFollowTheirParent)
         if (logged.message == WM_PAINT || logged.message == WM_ERASEBKGND)
             paints.emplace_back(logged.window, logged.message);
     EXPECT_EQ(paints, (std::vector<std::pair<HWND, UINT>>{{parent, WM_PAINT},
-                                                         {parent, WM_ERASEBKGND},
-                                                         {child, WM_PAINT},
-                                                         {child, WM_ERASEBKGND}}));
+                                                          {parent, WM_ERASEBKGND},
+                                                          {child, WM_PAINT},
+                                                          {child, WM_ERASEBKGND}}));
     EXPECT_TRUE(MessagesTo(outside).empty());
 
     // A procedure that answers WM_PAINT without painting gets it once.
@@ -202,8 +202,8 @@ TEST_F(MessageQueueTest, SaverLikeWindowRunsOnItsTimerUntilAKeyEndsTheLoop)
     saverClass.lpszClassName = "SaverLike";
     ASSERT_TRUE(RegisterClass(&saverClass));
     HWND saver = CreateWindowEx(WS_EX_TOPMOST, "SaverLike", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0,
-                                0, 0, nullptr);
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                                0, nullptr);
     ASSERT_NE(saver, 0);
     ScheduleAt(startTick + 500, [] { PressKey('A'); });
     MSG message{};

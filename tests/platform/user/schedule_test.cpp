@@ -50,8 +50,8 @@ TEST_F(ScheduleTest, ActionsRunFromANestedLoopInTickThenGivenOrder)
     });
     PostMessage(window, WM_USER, 0, 0);
     EXPECT_EQ(RunUntil(startTick + 600), 99);
-    EXPECT_EQ(nested.actions, (std::vector<std::pair<int, DWORD>>{
-                                  {1, 1200}, {1, 1200}, {1, 1200}, {1, 1500}}));
+    EXPECT_EQ(nested.actions,
+              (std::vector<std::pair<int, DWORD>>{{1, 1200}, {1, 1200}, {1, 1200}, {1, 1500}}));
     EXPECT_EQ(GetTickCount(), startTick + 600);
 }
 

@@ -115,8 +115,8 @@ TEST_F(ScrollBarTest, ThumbDragTracksThenReportsTheFinalPosition)
 TEST_F(ScrollBarTest, ThumbReleasedWhereItWasReportsThatPosition)
 {
     Press(60);
-    EXPECT_EQ(Scrolls(), (std::vector<std::pair<WPARAM, WORD>>{{SB_THUMBPOSITION, 30},
-                                                               {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(Scrolls(),
+              (std::vector<std::pair<WPARAM, WORD>>{{SB_THUMBPOSITION, 30}, {SB_ENDSCROLL, 0}}));
 }
 
 TEST_F(ScrollBarTest, HeldArrowRepeatsOnItsTimer)
@@ -140,9 +140,8 @@ struct KeyCase {
 
 TEST_F(ScrollBarTest, KeysReportTheirCodesEachFollowedByEndScroll)
 {
-    const KeyCase cases[] = {{VK_LEFT, SB_LINEUP},   {VK_RIGHT, SB_LINEDOWN},
-                             {VK_PRIOR, SB_PAGEUP},  {VK_NEXT, SB_PAGEDOWN},
-                             {VK_HOME, SB_LEFT},     {VK_END, SB_RIGHT}};
+    const KeyCase cases[] = {{VK_LEFT, SB_LINEUP},   {VK_RIGHT, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+                             {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_LEFT},      {VK_END, SB_RIGHT}};
     for (const KeyCase& c : cases) {
         ParentLog.messages.clear();
         SendMessage(bar, WM_KEYDOWN, c.key, 0);

@@ -36,8 +36,13 @@ TEST_F(WindowManagerTest, CreateStructCarriesTheArguments)
     testLog.respond = [&seen](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message == WM_CREATE) {
             const CREATESTRUCT* create = FarPointerAs<const CREATESTRUCT>(lParam);
-            seen = Seen{create->x, create->y, create->cx, create->cy, create->lpszName,
-                        create->dwExStyle, create->lpCreateParams};
+            seen = Seen{create->x,
+                        create->y,
+                        create->cx,
+                        create->cy,
+                        create->lpszName,
+                        create->dwExStyle,
+                        create->lpCreateParams};
         }
         return std::nullopt;
     };
@@ -64,8 +69,9 @@ TEST_F(WindowManagerTest, VisibleTopLevelWindowIsActivatedAndFocusedWhenMade)
 {
     HWND window = MakeFullscreen();
     ASSERT_NE(window, 0);
-    EXPECT_EQ(Only(window, {WM_CREATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}),
-              (std::vector<UINT>{WM_CREATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
+    EXPECT_EQ(
+        Only(window, {WM_CREATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}),
+        (std::vector<UINT>{WM_CREATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
     EXPECT_EQ(Logged(window, WM_ACTIVATE).at(0).wParam, WA_ACTIVE);
     EXPECT_EQ(Logged(window, WM_ACTIVATEAPP).at(0).wParam, TRUE);
     EXPECT_EQ(GetActiveWindow(), window);
@@ -115,9 +121,9 @@ TEST_F(WindowManagerTest, CloseDestroysTheWindowAndItsChildrenInOrder)
         if (logged.message == WM_DESTROY || logged.message == WM_NCDESTROY)
             order.emplace_back(logged.window, logged.message);
     EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{parent, WM_DESTROY},
-                                                        {child, WM_DESTROY},
-                                                        {child, WM_NCDESTROY},
-                                                        {parent, WM_NCDESTROY}}));
+                                                         {child, WM_DESTROY},
+                                                         {child, WM_NCDESTROY},
+                                                         {parent, WM_NCDESTROY}}));
     EXPECT_EQ(GetActiveWindow(), 0);
     EXPECT_EQ(GetFocus(), 0);
 }
