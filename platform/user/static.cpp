@@ -103,24 +103,16 @@ struct StaticStyle {
 
 // Indexed by the style's low four bits; other kinds show as SS_LEFT.
 constexpr StaticStyle leftStyle{TEXT_LEFT | TEXT_WORDWRAP, PaintLabel};
+// clang-format off
 constexpr StaticStyle staticStyles[16] = {
     leftStyle,                                 // SS_LEFT
     {TEXT_CENTRE | TEXT_WORDWRAP, PaintLabel}, // SS_CENTER
     {TEXT_RIGHT | TEXT_WORDWRAP, PaintLabel},  // SS_RIGHT
     {0, PaintIcon},                            // SS_ICON
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
-    leftStyle,
+    leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle, leftStyle,
+    leftStyle, leftStyle, leftStyle, leftStyle,
 };
+// clang-format on
 
 void Paint(HWND control)
 {
