@@ -87,7 +87,8 @@ BENCHMARK(BM_SetDIBitsToDevice)->Unit(benchmark::kMillisecond);
 void BM_PresentXrgb(benchmark::State& state)
 {
     Screen screen;
-    screen.surface.pixels = PicturePixels(screen.surface.pixels.size());
+    std::vector<BYTE> picture = PicturePixels(screen.surface.pixels.size());
+    screen.surface.pixels.assign(picture.begin(), picture.end());
     std::vector<std::uint32_t> frame(std::size_t{frameWidth} * frameHeight);
     for (auto _ : state) {
         XrgbTable table = MakeXrgbTable(TheSystemPalette());

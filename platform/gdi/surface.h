@@ -2,6 +2,7 @@
 // with its 256-entry system palette. Backends present or encode these.
 #pragma once
 
+#include "platform/gdi/pixel_memory.h"
 #include "platform/types.h"
 
 #include <array>
@@ -30,12 +31,15 @@ constexpr BYTE StaticColourIndex(int k)
     return static_cast<BYTE>(k < staticColoursLow ? k : k + lastFreeEntry + 1 - staticColoursLow);
 }
 
+// Top-down rows of system indices.
+using SurfacePixels = std::vector<BYTE, PixelAllocator<BYTE>>;
+
 struct Surface {
     std::int16_t width = 0;
     std::int16_t height = 0;
-    std::vector<BYTE> pixels; // top-down rows of `width` system indices
-    bool dirty = true;        // pixels changed since the last present
-    RECT dirtyRect{};         // what changed, when dirty
+    SurfacePixels pixels; // rows of `width`
+    bool dirty = true;    // pixels changed since the last present
+    RECT dirtyRect{};     // what changed, when dirty
 
     void Resize(std::int16_t newWidth, std::int16_t newHeight);
     BYTE* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }

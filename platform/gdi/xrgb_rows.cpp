@@ -166,11 +166,31 @@ int PixelsBeforeAlignedLine(const std::uint32_t* target)
     return static_cast<int>((lineBytes - offset) % lineBytes / sizeof(std::uint32_t));
 }
 
+// The window's pixels lie in 4 KB pages, and between two palette steps the
+// processor forgets where they are. Asked for first, one line a page, their
+// addresses are looked up many at a time; found by the streamed stores
+// themselves, one after another, the whole conversion takes half as long again.
+void PrefetchTargetPages(const XrgbRows& rows)
+{
+    constexpr std::uintptr_t pageBytes = 4096;
+    for (int y = 0; y < rows.rows; ++y) {
+        auto page = reinterpret_cast<std::uintptr_t>(TargetRow(rows, y)) & ~(pageBytes - 1);
+        auto end = reinterpret_cast<std::uintptr_t>(TargetRow(rows, y) + rows.width);
+        for (; page < end; page += pageBytes)
+            _mm_prefetch(reinterpret_cast<const char*>(page), _MM_HINT_T2);
+    }
+}
+
+// How far ahead the indices are asked for: the hardware's own prefetcher
+// stops at each 4 KB boundary.
+constexpr int sourcePrefetchBytes = 1024;
+
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
 ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
 {
     ByteTables tables;
     SplitTable(table, tables);
+    PrefetchTargetPages(rows);
     for (int y = 0; y < rows.rows; ++y) {
         const BYTE* source = SourceRow(rows, y);
         std::uint32_t* target = TargetRow(rows, y);
@@ -179,6 +199,8 @@ ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
             ConvertRowPart(tables, source, x, target);
         for (; x + pixelsPerStep <= rows.width; x += pixelsPerStep) {
             __m512i pixels[4];
+            _mm_prefetch(reinterpret_cast<const char*>(source + x + sourcePrefetchBytes),
+                         _MM_HINT_T0);
             LookUp(tables, _mm512_loadu_si512(source + x), pixels);
             auto* line = reinterpret_cast<__m512i*>(target + x);
             _mm512_stream_si512(line, pixels[0]);

@@ -246,7 +246,7 @@ TEST_F(SaverEngineTest, TheScreenChangingSizeStartsANewPictureAtTheNewSize)
     At(800, [&] { expectSize(800, 600); });
     At(2100, [] {
         ASSERT_NE(SaverPixels(), nullptr);
-        const std::vector<BYTE>& pixels = SaverPixels()->pixels;
+        const SurfacePixels& pixels = SaverPixels()->pixels;
         // The saver's device context follows the window: the growing picture
         // shows over the whole new size, with no black left from the fill.
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), BYTE{0}), 0);

@@ -69,8 +69,7 @@ TEST_F(GifWriterTest, ReadsBackAsALoopingAnimationWithAColourTablePerFrame)
             ASSERT_TRUE(c.Red == e.peRed && c.Green == e.peGreen && c.Blue == e.peBlue)
                 << "frame " << f << " entry " << i;
         }
-        EXPECT_EQ(std::vector<BYTE>(image.RasterBits, image.RasterBits + 15),
-                  frames[f].surface.pixels);
+        EXPECT_EQ(SurfacePixels(image.RasterBits, image.RasterBits + 15), frames[f].surface.pixels);
         GraphicsControlBlock control{};
         ASSERT_EQ(DGifSavedExtensionToGCB(gif, f, &control), GIF_OK);
         EXPECT_EQ(control.DelayTime, frames[f].delayCs);

@@ -58,7 +58,7 @@ TEST_F(SdlPresentTest, ShowsTheWindowsPartOfTheSurface)
 TEST_F(SdlPresentTest, ConvertsOnlyTheChangedAreaThatTheWindowShows)
 {
     ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, surface, table, RECT{0, 0, 4, 3}));
-    surface.pixels = std::vector<BYTE>(12, 255);
+    surface.pixels = SurfacePixels(12, 255);
     ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, surface, table, RECT{0, 0, 3, 2}));
     EXPECT_EQ(WindowPixels(),
               (std::vector<std::uint32_t>{0x00FFFFFFu, 0x00FFFFFFu, 0x00FF0000u, 0x00C0C0C0u}));

@@ -252,7 +252,7 @@ TEST_F(BlitTest, AnimatePaletteRecoloursABlittedPictureWithoutRedrawing)
         dib.SetIndex(v, static_cast<WORD>(v));
     const BYTE bits[] = {1, 3, 0, 0};
     SetDIBitsToDevice(dc, 0, 0, 2, 1, 0, 0, 0, 1, bits, dib.Get(), DIB_PAL_COLORS);
-    const std::vector<BYTE> drawn = surface.pixels;
+    const SurfacePixels drawn = surface.pixels;
     surface.MarkClean();
 
     PALETTEENTRY fresh[4] = {{1, 1, 1, PC_RESERVED},

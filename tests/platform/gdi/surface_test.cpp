@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct StaticColour {
@@ -98,6 +101,24 @@ TEST(Surface, DirtyAreaGrowsToCoverEveryChangeWithinTheSurface)
     surface.MarkClean();
     surface.MarkDirty(RECT{-5, -5, -1, -1}); // wholly outside
     EXPECT_FALSE(surface.dirty);
+}
+
+// Screen-sized pixels come from large pages, smaller ones from the heap:
+// sizes on both sides of the 2 MB line, grown, shrunk and copied.
+TEST(Surface, PixelsOfEverySizeStartBlackAndCopyWhole)
+{
+    Surface surface;
+    const std::pair<std::int16_t, std::int16_t> sizes[] = {{1, 1},       {1448, 1448}, {1449, 1448},
+                                                           {3840, 2160}, {1920, 1080}, {20, 10}};
+    for (auto [width, height] : sizes) {
+        surface.Resize(width, height);
+        ASSERT_EQ(surface.pixels.size(), static_cast<std::size_t>(width) * height);
+        EXPECT_EQ(std::count(surface.pixels.begin(), surface.pixels.end(), BYTE{0}),
+                  static_cast<std::ptrdiff_t>(surface.pixels.size()));
+        surface.pixels.back() = 7;
+        Surface copy = surface;
+        EXPECT_EQ(copy.pixels, surface.pixels) << width << "x" << height;
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(HelpWindowTest, TextTallerThanTheScreenScrollsWithTheKeys)
     GetWindowRect(help, &outer);
     EXPECT_LE(outer.bottom - outer.top, ScreenHeight());
     Pump();
-    std::vector<BYTE> top = TopLevelSurface(help)->pixels;
+    SurfacePixels top = TopLevelSurface(help)->pixels;
     PressKey(VK_NEXT);
     Pump();
     EXPECT_NE(TopLevelSurface(help)->pixels, top);

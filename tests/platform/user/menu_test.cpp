@@ -13,7 +13,7 @@ constexpr UINT unavailable = MF_GRAYED | MF_DISABLED;
 
 struct HookLog {
     std::vector<std::int16_t> codes;
-    std::vector<BYTE> pixelsWhileOpen; // the window's surface at the first menu message
+    SurfacePixels pixelsWhileOpen; // the window's surface at the first menu message
     // The middle of the system-menu box, on the screen.
     POINT BoxOnScreen() const
     {
@@ -148,7 +148,7 @@ TEST_F(SystemMenuTest, MnemonicLetterChoosesItsItem)
 TEST_F(SystemMenuTest, PopupIsDrawnWhileOpenAndWhatItCoveredComesBack)
 {
     SetWindowsHook(WH_MSGFILTER, RecordingFilter);
-    std::vector<BYTE> before = TopLevelSurface(window)->pixels;
+    SurfacePixels before = TopLevelSurface(window)->pixels;
     PostKeys({VK_ESCAPE});
     TrackSystemMenu(window);
     ASSERT_FALSE(hookLog.codes.empty());

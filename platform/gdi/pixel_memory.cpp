@@ -1,0 +1,49 @@
+#include "platform/gdi/pixel_memory.h"
+
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr std::size_t largePageBytes = std::size_t{2} << 20;
+
+bool InLargePages(std::size_t bytes)
+{
+    return bytes >= largePageBytes;
+}
+
+std::size_t WholeLargePages(std::size_t bytes)
+{
+    return (bytes + largePageBytes - 1) / largePageBytes * largePageBytes;
+}
+
+} // namespace
+
+void* AllocatePixelMemory(std::size_t bytes)
+{
+    if (!InLargePages(bytes))
+        return ::operator new(bytes);
+    if (bytes > static_cast<std::size_t>(-1) - largePageBytes)
+        throw std::bad_alloc();
+    std::size_t rounded = WholeLargePages(bytes);
+    void* memory = std::aligned_alloc(largePageBytes, rounded);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only a hint: where the system keeps large pages for those who ask (the
+    // usual setting), it gives them; elsewhere the memory stays as it is.
+    madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void FreePixelMemory(void* memory, std::size_t bytes)
+{
+    if (InLargePages(bytes))
+        std::free(memory);
+    else
+        ::operator delete(memory);
+}
