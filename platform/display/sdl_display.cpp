@@ -7,6 +7,7 @@
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_wayland.h"
 #include "platform/display/sdl_x11.h"
+#include "platform/display/sdl_xshm.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -57,8 +58,10 @@ public:
     {
         for (DisplayWindow& window : windows_)
             DestroyViews(window);
-        if (hostView_ != nullptr)
+        if (hostView_ != nullptr) {
+            ForgetXShmPixels(hostView_);
             SDL_DestroyWindow(hostView_);
+        }
         StopX11Extras();
         SDL_Quit();
     }
@@ -352,7 +355,7 @@ private:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             found.window->presented = false; // a new window surface, still empty
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
-            SDL_UpdateWindowSurface(found.view->window);
+            ShowWindowAgain(found.view->window);
     }
 
     // The handed-over window sets the screen's size: when it changes, the
@@ -516,6 +519,7 @@ private:
         HideViews(window);
         for (View& view : window.views) {
             UnblockDirectScanOut(view.window);
+            ForgetXShmPixels(view.window);
             SDL_DestroyWindow(view.window);
         }
         window.views.clear();

@@ -10,9 +10,11 @@ namespace {
 
 constexpr std::size_t largePageBytes = std::size_t{2} << 20;
 
+// From 1 MB up (a 1280 x 1024 screen and more): at most half of the last
+// large page is left unused.
 bool InLargePages(std::size_t bytes)
 {
-    return bytes >= largePageBytes;
+    return bytes >= largePageBytes / 2;
 }
 
 std::size_t WholeLargePages(std::size_t bytes)

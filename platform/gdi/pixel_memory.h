@@ -1,7 +1,7 @@
 // Memory for a surface's pixels. A screen-sized surface is read whole at
 // every palette step; in 2 MB pages a read of it misses the processor's
-// address cache a few times instead of once every 4 KB. Smaller blocks come
-// from the ordinary heap.
+// address cache a few times instead of once every 4 KB. Blocks under 1 MB
+// come from the ordinary heap.
 #pragma once
 
 #include <cstddef>

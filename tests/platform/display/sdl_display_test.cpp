@@ -125,6 +125,13 @@ TEST_F(SdlDisplayTest, AWindowShowsAtItsPlaceWithItsPixels)
         std::optional<Screenshot> moved = Shot();
         return moved && moved->At(20, 30) == 0xFFFFFFu && moved->At(219, 149) == 0xFFFFFFu;
     }));
+
+    // Larger: the window's pixels are made anew at its new size.
+    MoveWindow(window, 20, 30, 260, 150, TRUE);
+    EXPECT_TRUE(PumpUntil([&] {
+        std::optional<Screenshot> grown = Shot();
+        return grown && grown->LitPixels(20, 30, 280, 180) == 260 * 150;
+    }));
 }
 
 TEST_F(SdlDisplayTest, KeysAndTextArriveAsVirtualKeysAndAnsiCharacters)

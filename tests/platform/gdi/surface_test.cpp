@@ -104,7 +104,7 @@ TEST(Surface, DirtyAreaGrowsToCoverEveryChangeWithinTheSurface)
 }
 
 // Screen-sized pixels come from large pages, smaller ones from the heap:
-// sizes on both sides of the 2 MB line, grown, shrunk and copied.
+// sizes on both sides of the 1 MB line, grown, shrunk and copied.
 TEST(Surface, PixelsOfEverySizeStartBlackAndCopyWhole)
 {
     Surface surface;
