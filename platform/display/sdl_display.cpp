@@ -7,7 +7,6 @@
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_wayland.h"
 #include "platform/display/sdl_x11.h"
-#include "platform/display/sdl_xshm.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -58,10 +57,8 @@ public:
     {
         for (DisplayWindow& window : windows_)
             DestroyViews(window);
-        if (hostView_ != nullptr) {
-            ForgetXShmPixels(hostView_);
+        if (hostView_ != nullptr)
             SDL_DestroyWindow(hostView_);
-        }
         StopX11Extras();
         SDL_Quit();
     }
@@ -355,7 +352,7 @@ private:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             found.window->presented = false; // a new window surface, still empty
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
-            ShowWindowAgain(found.view->window);
+            SDL_UpdateWindowSurface(found.view->window);
     }
 
     // The handed-over window sets the screen's size: when it changes, the
@@ -519,7 +516,6 @@ private:
         HideViews(window);
         for (View& view : window.views) {
             UnblockDirectScanOut(view.window);
-            ForgetXShmPixels(view.window);
             SDL_DestroyWindow(view.window);
         }
         window.views.clear();

@@ -1,5 +1,4 @@
 #include "platform/display/sdl_x11.h"
-#include "platform/display/sdl_x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -29,8 +28,6 @@ int EndOnLostConnection(Display* display)
     _exit(lostDisplayExitCode);
 }
 
-} // namespace
-
 bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
 {
     SDL_SysWMinfo info;
@@ -42,6 +39,8 @@ bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
     xwindow = info.info.x11.window;
     return true;
 }
+
+} // namespace
 
 bool IsXWindow(SDL_Window* window)
 {
