@@ -176,8 +176,9 @@ void PrefetchTargetPages(const XrgbRows& rows)
     for (int y = 0; y < rows.rows; ++y) {
         auto page = reinterpret_cast<std::uintptr_t>(TargetRow(rows, y)) & ~(pageBytes - 1);
         auto end = reinterpret_cast<std::uintptr_t>(TargetRow(rows, y) + rows.width);
+        // In assembly: GCC drops a loop that only prefetches.
         for (; page < end; page += pageBytes)
-            _mm_prefetch(reinterpret_cast<const char*>(page), _MM_HINT_T2);
+            asm volatile("prefetcht2 %0" : : "m"(*reinterpret_cast<const char*>(page)));
     }
 }
 
