@@ -108,7 +108,7 @@ TEST(Surface, DirtyAreaGrowsToCoverEveryChangeWithinTheSurface)
 TEST(Surface, PixelsOfEverySizeStartBlackAndCopyWhole)
 {
     Surface surface;
-    const std::pair<std::int16_t, std::int16_t> sizes[] = {{1, 1},       {1448, 1448}, {1449, 1448},
+    const std::pair<std::int16_t, std::int16_t> sizes[] = {{1, 1},       {1023, 1024}, {1024, 1024},
                                                            {3840, 2160}, {1920, 1080}, {20, 10}};
     for (auto [width, height] : sizes) {
         surface.Resize(width, height);
