@@ -7,6 +7,7 @@
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_wayland.h"
 #include "platform/display/sdl_x11.h"
+#include "platform/display/sdl_xshm.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
@@ -57,8 +58,10 @@ public:
     {
         for (DisplayWindow& window : windows_)
             DestroyViews(window);
-        if (hostView_ != nullptr)
+        if (hostView_ != nullptr) {
+            ForgetXShmPixels(hostView_);
             SDL_DestroyWindow(hostView_);
+        }
         StopX11Extras();
         SDL_Quit();
     }
@@ -216,7 +219,10 @@ public:
             }
             if (remaining <= 0)
                 return;
-            WaitForDisplay(remaining);
+            // A wait that ends quiet has seen nothing come: the loop's next
+            // look at the display is soon enough.
+            if (WaitForDisplay(remaining) == XWait::quiet)
+                return;
         }
     }
 
@@ -299,9 +305,10 @@ private:
 
     // On X the connections are waited on here: SDL's own wait reads the
     // display three times around each sleep.
-    void WaitForDisplay(std::int32_t timeoutMs)
+    XWait WaitForDisplay(std::int32_t timeoutMs)
     {
-        switch (WaitForXConnections(AnyView(), timeoutMs)) {
+        XWait outcome = WaitForXConnections(AnyView(), timeoutMs);
+        switch (outcome) {
         case XWait::quiet:
             displayLookedAt_ = SDL_GetTicks64();
             break;
@@ -313,6 +320,7 @@ private:
             displayLookedAt_.reset();
             break;
         }
+        return outcome;
     }
 
     SDL_Window* AnyView() const
@@ -352,7 +360,7 @@ private:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             found.window->presented = false; // a new window surface, still empty
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
-            SDL_UpdateWindowSurface(found.view->window);
+            ShowWindowAgain(found.view->window);
     }
 
     // The handed-over window sets the screen's size: when it changes, the
@@ -516,6 +524,7 @@ private:
         HideViews(window);
         for (View& view : window.views) {
             UnblockDirectScanOut(view.window);
+            ForgetXShmPixels(view.window);
             SDL_DestroyWindow(view.window);
         }
         window.views.clear();

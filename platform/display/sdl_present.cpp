@@ -1,6 +1,9 @@
 #include "platform/display/sdl_present.h"
 
+#include "platform/display/sdl_xshm.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -43,22 +46,55 @@ bool ConvertThroughStaging(SDL_Surface* target, const SDL_Rect& place, const Sur
     return blitted;
 }
 
-} // namespace
+// Where `visible` (surface coordinates) lies in a window showing `part`.
+SDL_Rect PlaceInWindow(const RECT& visible, POINT part)
+{
+    return SDL_Rect{visible.left - part.x, visible.top - part.y, visible.right - visible.left,
+                    visible.bottom - visible.top};
+}
 
-bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface, const XrgbTable& table,
-                     const RECT& area)
+bool Empty(const RECT& area)
+{
+    return area.left >= area.right || area.top >= area.bottom;
+}
+
+// SDL's window surface: where the window is not on X, or the server will not
+// share memory with us.
+bool PresentThroughSdl(SDL_Window* window, POINT part, const Surface& surface,
+                       const XrgbTable& table, const RECT& area)
 {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr)
         return false;
     RECT visible = VisibleArea(area, part, target->w, target->h, surface);
-    if (visible.left >= visible.right || visible.top >= visible.bottom)
+    if (Empty(visible))
         return true;
-    SDL_Rect place{visible.left - part.x, visible.top - part.y, visible.right - visible.left,
-                   visible.bottom - visible.top};
+    SDL_Rect place = PlaceInWindow(visible, part);
     if (target->format->format == SDL_PIXELFORMAT_XRGB8888)
         ConvertIntoXrgbSurface(target, part, surface, table, visible);
     else if (!ConvertThroughStaging(target, place, surface, table, visible))
         return false;
     return SDL_UpdateWindowSurfaceRects(window, &place, 1) == 0;
+}
+
+} // namespace
+
+bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface, const XrgbTable& table,
+                     const RECT& area)
+{
+    std::optional<XShmPixels> shared = XShmPixelsOf(window);
+    if (!shared)
+        return PresentThroughSdl(window, part, surface, table, area);
+    RECT visible = VisibleArea(area, part, shared->width, shared->height, surface);
+    if (Empty(visible))
+        return true;
+    ConvertToXrgb(surface, table, visible, part, shared->pixels, shared->pitchBytes);
+    PutXShmPixels(window, PlaceInWindow(visible, part));
+    return true;
+}
+
+void ShowWindowAgain(SDL_Window* window)
+{
+    if (!PutAllXShmPixels(window))
+        SDL_UpdateWindowSurface(window);
 }

@@ -1,6 +1,7 @@
-// Shows a part of an 8-bit surface in an SDL window's own surface, through
-// the system palette: one table look-up per pixel straight into the window's
-// pixels when they are XRGB8888, as on X11 and Wayland desktops.
+// Shows a part of an 8-bit surface in an SDL window, through the system
+// palette: one table look-up per pixel straight into the window's pixels
+// (shared with the X server, or SDL's window surface) when they are
+// XRGB8888, as on X11 and Wayland desktops.
 #pragma once
 
 #include "platform/gdi/present.h"
@@ -13,3 +14,7 @@
 // has no surface to draw into.
 bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface, const XrgbTable& table,
                      const RECT& area);
+
+// Shows the window's pixels again as they were last presented (after an
+// exposure).
+void ShowWindowAgain(SDL_Window* window);

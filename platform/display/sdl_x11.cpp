@@ -1,4 +1,5 @@
 #include "platform/display/sdl_x11.h"
+#include "platform/display/sdl_x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -28,6 +29,8 @@ int EndOnLostConnection(Display* display)
     _exit(lostDisplayExitCode);
 }
 
+} // namespace
+
 bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
 {
     SDL_SysWMinfo info;
@@ -39,8 +42,6 @@ bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
     xwindow = info.info.x11.window;
     return true;
 }
-
-} // namespace
 
 bool IsXWindow(SDL_Window* window)
 {

@@ -15,13 +15,14 @@ constexpr std::uint32_t rootColour = 0x336699;
 class RealDesktopTest : public RealDisplayTest {
 protected:
     // Starts the server; the tests of the fixture call it first.
-    void StartServer(const std::string& screen, bool windowManager)
+    void StartServer(const std::string& screen, bool windowManager,
+                     const std::vector<std::string>& options = {})
     {
         if (!ProgramInstalled("/usr/bin/Xvfb"))
             GTEST_SKIP() << "no Xvfb";
         if (windowManager && !ProgramInstalled("/usr/bin/openbox"))
             GTEST_SKIP() << "no openbox";
-        server_.emplace(screen, home_.Root());
+        server_.emplace(screen, home_.Root(), options);
         ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
         ASSERT_TRUE(XCommand("xsetroot -solid '#336699'"));
         if (windowManager) {
@@ -225,6 +226,19 @@ TEST_F(RealDesktopTest, ThePromptComesUpOnThePointersMonitor)
     EXPECT_LT(left, right / 10) << "the prompt lies across the seam";
     kill(saver->Pid(), SIGTERM);
     EXPECT_EQ(saver->WaitFor(5s), 0);
+}
+
+// A server that shares no memory with its clients (as across a network):
+// the saver draws through SDL's own window surface instead.
+TEST_F(RealDesktopTest, WithoutSharedMemoryTheSaverStillShowsTheCloud)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer("800x600x24", false, {"-extension", "MIT-SHM"}));
+    if (IsSkipped())
+        return;
+    std::unique_ptr<ChildProcess> saver = Start("/s");
+    ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
+    ASSERT_TRUE(XdoTool("key space"));
+    EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
 }
 
 // The screen growing while the saver runs (a larger mode, as a monitor

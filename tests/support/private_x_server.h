@@ -40,8 +40,10 @@ template <typename Condition> bool WaitUntil(Condition done, std::chrono::millis
 
 class PrivateXServer {
 public:
-    // `screen`: Xvfb's -screen 0 geometry, e.g. "1280x1024x24".
-    PrivateXServer(const std::string& screen, const std::string& logDirectory)
+    // `screen`: Xvfb's -screen 0 geometry, e.g. "1280x1024x24"; `options`:
+    // more of Xvfb's arguments.
+    PrivateXServer(const std::string& screen, const std::string& logDirectory,
+                   const std::vector<std::string>& options = {})
     {
         const char* previous = std::getenv("DISPLAY");
         previous_ = previous != nullptr ? previous : "";
@@ -53,10 +55,11 @@ public:
                 break;
         }
         name_ = ":" + std::to_string(number_);
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"/usr/bin/Xvfb", name_, "-screen", "0", screen, "-nolisten",
-                                     "tcp", "-noreset"},
-            ProcessSetup{.log = logDirectory + "/xvfb.log"});
+        std::vector<std::string> arguments{"/usr/bin/Xvfb", name_, "-screen", "0", screen};
+        arguments.insert(arguments.end(), {"-nolisten", "tcp", "-noreset"});
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        server_ = std::make_unique<ChildProcess>(arguments,
+                                                 ProcessSetup{.log = logDirectory + "/xvfb.log"});
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
         ready_ =
             WaitUntil([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10));
