@@ -28,18 +28,31 @@ void Forget(std::vector<HDC>& contexts, HDC dc)
     contexts.erase(std::remove(contexts.begin(), contexts.end(), dc), contexts.end());
 }
 
+// The first window of `root`'s tree, in pre-order, that waits for a paint.
+// Walked in place: the message loop asks before every wait.
+bool FindPaintInTree(HWND root, HWND filter, HWND* out)
+{
+    const Window* record = WindowOf(root);
+    if (record == nullptr)
+        return false;
+    if (record->updatePending && (filter == 0 || root == filter) && IsVisibleChain(root)) {
+        *out = root;
+        return true;
+    }
+    for (HWND child : record->children) {
+        if (FindPaintInTree(child, filter, out))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool FindWindowToPaint(HWND filter, HWND* out)
 {
     for (HWND topLevel : WindowManager.topLevel) {
-        for (HWND each : TreeOf(topLevel)) {
-            Window* record = WindowOf(each);
-            if (record->updatePending && (filter == 0 || each == filter) && IsVisibleChain(each)) {
-                *out = each;
-                return true;
-            }
-        }
+        if (FindPaintInTree(topLevel, filter, out))
+            return true;
     }
     return false;
 }

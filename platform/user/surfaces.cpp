@@ -170,10 +170,12 @@ void SurfaceRaised(HWND window)
         TheDisplayBackend().RaiseSurfaceWindow(host);
 }
 
+// By index, and without a copy of the list: this runs before every wait of
+// the message loop, and a present may change the list.
 void PresentChangedSurfaces()
 {
-    for (HWND window : std::vector<HWND>(WindowManager.topLevel)) {
-        Window* record = WindowOf(window);
+    for (std::size_t i = 0; i < WindowManager.topLevel.size(); ++i) {
+        Window* record = WindowOf(WindowManager.topLevel[i]);
         if (record != nullptr && !record->overlay && (record->style & WS_VISIBLE) != 0)
             PresentHost(*record);
     }
