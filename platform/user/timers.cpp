@@ -79,6 +79,16 @@ Timer* Soonest(HWND filter)
     return soonest;
 }
 
+// A timer keeps its own rhythm: the next tick is one interval after the one
+// that came due, not after the moment it was taken, so late wake-ups do not
+// add up. One taken later than a whole interval starts again from now.
+void ScheduleNextTick(Timer& timer, DWORD now)
+{
+    timer.due += timer.interval;
+    if (TickReached(now, timer.due))
+        timer.due = now + timer.interval;
+}
+
 } // namespace
 
 UINT SetTimer(HWND window, UINT id, UINT elapseMs, FARPROC callback)
@@ -128,7 +138,7 @@ bool TakeDueTimer(HWND filter, UINT first, UINT last, bool remove, MSG* out)
         return false;
     *out = MSG{timer->window, WM_TIMER, timer->id, timer->token, now, POINT{}};
     if (remove)
-        timer->due = now + timer->interval;
+        ScheduleNextTick(*timer, now);
     GetCursorPos(&out->pt);
     return true;
 }

@@ -45,6 +45,20 @@ TEST_F(TimersTest, AtMostOnePendingAndOnlyWhenTheQueueIsEmpty)
     EXPECT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
 }
 
+TEST_F(TimersTest, ATimerTakenLateKeepsItsRhythm)
+{
+    HWND window = MakeFullscreen();
+    Pump();
+    SetTimer(window, 5, 10, nullptr);
+    MSG message{};
+    AdvanceVirtualClock(13); // taken 3 ms after it came due
+    ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    AdvanceVirtualClock(6);
+    EXPECT_FALSE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    AdvanceVirtualClock(1);
+    EXPECT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE)) << "due at 1020, not 1023";
+}
+
 TEST_F(TimersTest, SettingAgainRestartsAndKillStopsByEitherNumber)
 {
     HWND window = MakeFullscreen();
