@@ -63,7 +63,8 @@ void ConvertRowsByTable(const XrgbRows& rows, const XrgbTable& table)
 // 256-byte tables (blue, green, red, top byte), each held in four registers
 // of 64 entries. Two two-register permutes give an index's byte from entries
 // 0..127 and from 128..255, and the index's top bit picks one. The four byte
-// vectors are then interleaved into pixels.
+// vectors are then interleaved into pixels. A top byte that every entry
+// shares (0 in XRGB, the opaque alpha of RGBA) is not looked up.
 namespace {
 
 constexpr int pixelsPerStep = 64;
@@ -90,6 +91,8 @@ constexpr std::array<BYTE, pixelsPerStep> unpackOrder = UnpackOrder();
 struct ByteTables {
     __m512i quarter[4][4]; // [byte of the pixel][entries 64q .. 64q + 63]
     __m512i order;
+    bool topShared = false; // every entry has the same top byte,
+    __m512i sharedTop;      // this one, in every byte
 };
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void SplitTable(const XrgbTable& table,
@@ -105,6 +108,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void SplitTable(const Xrg
             tables.quarter[b][q] = _mm512_load_si512(bytes[b] + 64 * q);
     }
     tables.order = _mm512_loadu_si512(unpackOrder.data());
+    tables.topShared = std::all_of(table.begin(), table.end(), [&](std::uint32_t entry) {
+        return entry >> 24 == table[0] >> 24;
+    });
+    tables.sharedTop = _mm512_set1_epi8(static_cast<char>(table[0] >> 24));
 }
 
 // Byte b of the pixels of 64 indices, reordered (see above); `upperHalf`
@@ -119,6 +126,7 @@ ByteOfPixels(const __m512i (&quarter)[4], __m512i ordered, __mmask64 upperHalf)
 
 // The 64 pixels of 64 indices, in order, as four vectors of 16. Written out
 // in full: GCC keeps loops over the bytes in memory on the stack.
+template <bool topShared>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
 LookUp(const ByteTables& tables, __m512i indices, __m512i (&pixels)[4])
 {
@@ -129,7 +137,8 @@ LookUp(const ByteTables& tables, __m512i indices, __m512i (&pixels)[4])
     __m512i blue = ByteOfPixels(tables.quarter[0], ordered, upperHalf);
     __m512i green = ByteOfPixels(tables.quarter[1], ordered, upperHalf);
     __m512i red = ByteOfPixels(tables.quarter[2], ordered, upperHalf);
-    __m512i top = ByteOfPixels(tables.quarter[3], ordered, upperHalf);
+    __m512i top =
+        topShared ? tables.sharedTop : ByteOfPixels(tables.quarter[3], ordered, upperHalf);
     __m512i lowPairsFirst = _mm512_unpacklo_epi8(blue, green);
     __m512i lowPairsSecond = _mm512_unpackhi_epi8(blue, green);
     __m512i highPairsFirst = _mm512_unpacklo_epi8(red, top);
@@ -146,7 +155,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
 ConvertRowPart(const ByteTables& tables, const BYTE* source, int count, std::uint32_t* target)
 {
     __m512i pixels[4];
-    LookUp(tables, _mm512_maskz_loadu_epi8((__mmask64{1} << count) - 1, source), pixels);
+    LookUp<false>(tables, _mm512_maskz_loadu_epi8((__mmask64{1} << count) - 1, source), pixels);
     for (int v = 0; v * pixelsPerVector < count; ++v) {
         int inVector = std::min(count - v * pixelsPerVector, pixelsPerVector);
         auto mask = static_cast<__mmask16>((1U << inVector) - 1);
@@ -186,12 +195,12 @@ void PrefetchTargetPages(const XrgbRows& rows)
 // stops at each 4 KB boundary.
 constexpr int sourcePrefetchBytes = 1024;
 
+// The tables are a copy of the caller's: the compiler keeps them in
+// registers only where no store of ours may alias them.
+template <bool topShared>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
-ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
+ConvertWithByteTables(const XrgbRows& rows, const ByteTables tables)
 {
-    ByteTables tables;
-    SplitTable(table, tables);
-    PrefetchTargetPages(rows);
     for (int y = 0; y < rows.rows; ++y) {
         const BYTE* source = SourceRow(rows, y);
         std::uint32_t* target = TargetRow(rows, y);
@@ -202,7 +211,7 @@ ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
             __m512i pixels[4];
             _mm_prefetch(reinterpret_cast<const char*>(source + x + sourcePrefetchBytes),
                          _MM_HINT_T0);
-            LookUp(tables, _mm512_loadu_si512(source + x), pixels);
+            LookUp<topShared>(tables, _mm512_loadu_si512(source + x), pixels);
             auto* line = reinterpret_cast<__m512i*>(target + x);
             _mm512_stream_si512(line, pixels[0]);
             _mm512_stream_si512(line + 1, pixels[1]);
@@ -213,6 +222,18 @@ ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
             ConvertRowPart(tables, source + x, rows.width - x, target + x);
     }
     _mm_sfence(); // the streamed lines reach memory before the display server is told
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+ConvertWithBytePermutes(const XrgbRows& rows, const XrgbTable& table)
+{
+    ByteTables tables;
+    SplitTable(table, tables);
+    PrefetchTargetPages(rows);
+    if (tables.topShared)
+        ConvertWithByteTables<true>(rows, tables);
+    else
+        ConvertWithByteTables<false>(rows, tables);
 }
 
 } // namespace

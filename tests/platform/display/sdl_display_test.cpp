@@ -227,6 +227,45 @@ TEST_F(SdlDisplayTest, NothingIsPresentedWhileNothingChanges)
     }));
 }
 
+void Paint(HWND window, std::int16_t brush, const RECT& area)
+{
+    HDC dc = GetDC(window);
+    SelectObject(dc, GetStockObject(brush));
+    PatBlt(dc, area.left, area.top, static_cast<std::int16_t>(area.right - area.left),
+           static_cast<std::int16_t>(area.bottom - area.top), PATCOPY);
+    ReleaseDC(window, dc);
+}
+
+// A palette change shows in every pixel of the colours it changed, the rest
+// stays, and pixels drawn just before it show in the new colours.
+TEST_F(SdlDisplayTest, APaletteChangeShowsInEveryPixelOfTheColoursItChanged)
+{
+    HWND window = MakePopup(100, 60, 200, 120); // white
+    ASSERT_TRUE(PumpUntil([&] { return Got(window, WM_PAINT); }));
+    Paint(window, BLACK_BRUSH, RECT{0, 0, 100, 120});
+    ASSERT_TRUE(PumpUntil([&] {
+        std::optional<Screenshot> shot = Shot();
+        return shot && shot->At(150, 100) == 0x000000u && shot->At(250, 100) == 0xFFFFFFu;
+    }));
+
+    Paint(window, WHITE_BRUSH, RECT{0, 90, 50, 120});    // a colour that stays
+    Paint(window, BLACK_BRUSH, RECT{150, 90, 200, 120}); // the colour that changes
+    SystemPalette& palette = TheSystemPalette();
+    palette.entries[0] = PALETTEENTRY{0xFF, 0, 0, 0}; // black becomes red
+    ++palette.version;
+    ASSERT_TRUE(PumpUntil([&] {
+        std::optional<Screenshot> shot = Shot();
+        return shot && shot->At(150, 100) == 0xFF0000u;
+    }));
+    std::optional<Screenshot> shot = Shot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->At(100, 60), 0xFF0000u);
+    EXPECT_EQ(shot->At(199, 149), 0xFF0000u);
+    EXPECT_EQ(shot->At(120, 170), 0xFFFFFFu);
+    EXPECT_EQ(shot->At(250, 100), 0xFFFFFFu);
+    EXPECT_EQ(shot->At(275, 170), 0xFF0000u);
+}
+
 TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsTheInput)
 {
     WNDCLASS saverClass{}; // no cursor, as the saver's class has none

@@ -74,6 +74,11 @@ TEST(XrgbRows, BothWaysGiveTheTablesEntryForEveryPixelAndTouchNothingElse)
                   expected);
         EXPECT_EQ(Converted(ConvertRowsByBytePermutes, data, c.width, c.rows, sourcePitch, skip),
                   expected);
+        // One top byte in every entry, as in XRGB and RGBA tables.
+        for (std::uint32_t& entry : data.table)
+            entry = (entry & 0x00FFFFFF) | 0xA5000000;
+        EXPECT_EQ(Converted(ConvertRowsByBytePermutes, data, c.width, c.rows, sourcePitch, skip),
+                  Expected(data, c.width, c.rows, sourcePitch, skip));
     }
 }
 
