@@ -1,8 +1,7 @@
 #include "app/display_choice.h"
 
 #include "host/saver_host.h"
-#include "platform/display/backend.h"
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 #include "platform/display/sdl_display.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/module.h"

@@ -4,7 +4,7 @@
 // never a reason to run unseen on the headless one.
 #pragma once
 
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 
 #include <string>
 

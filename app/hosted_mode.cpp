@@ -1,7 +1,7 @@
 #include "app/hosted_mode.h"
 
 #include "host/saver_host.h"
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/display/sdl_display.h"
 #include "resources/resources.h"
 

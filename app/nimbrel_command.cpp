@@ -8,7 +8,7 @@
 #include "app/settings_options.h"
 #include "app/version.h"
 #include "host/saver_host.h"
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "resources/resources.h"
 
 #include <csignal>

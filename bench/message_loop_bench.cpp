@@ -2,7 +2,7 @@
 // `record` runs it: a fullscreen window with a 1 ms timer, each WM_TIMER
 // fetched (the clock jumps 10 ms), dispatched to a procedure that does
 // nothing, and the screen checked for something to present.
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"

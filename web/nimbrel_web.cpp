@@ -5,8 +5,7 @@
 // does on the desktop: a new start is a new instance.
 #include "host/saver_host.h"
 #include "platform/api.h"
-#include "platform/display/backend.h"
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 #include "platform/gdi/present.h"
 #include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"

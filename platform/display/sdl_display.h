@@ -3,7 +3,7 @@
 // the keyboard and the pointer, SDL's events fed into the input source.
 #pragma once
 
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 
 #include <string>
 

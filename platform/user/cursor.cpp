@@ -1,6 +1,6 @@
 // The cursor's position and shape, the stock cursors and icons, and the
 // mouse capture.
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/user/window_internal.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // messages first, then the quit message, then WM_PAINT for an invalid window,
 // then a due timer, then scheduled actions; and when nothing is there, a wait
 // for the next timer or action (the virtual clock jumps to it).
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"

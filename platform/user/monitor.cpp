@@ -1,6 +1,6 @@
 #include "platform/user/monitor.h"
 
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/gdi/surface.h"
 
 #include <vector>

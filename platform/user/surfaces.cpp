@@ -3,7 +3,7 @@
 // saver) is an overlay: it keeps pixels of its own, and they are laid over
 // its owner's when the owner is presented, so the owner's pixels under it
 // stay as they are and show again, with no repaint, once it is gone.
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/user/window_internal.h"
 #include "platform/user/window_manager.h"
 

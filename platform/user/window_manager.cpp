@@ -1,7 +1,7 @@
 // Window classes and the window table: registering, creating and destroying.
 #include "platform/user/window_manager.h"
 
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"

@@ -2,7 +2,7 @@
 // server of the tests (Xvfb under scripts/test), watched through screenshots
 // and driven with xdotool. Skipped when no X display can be reached.
 #include "host/saver_host.h"
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"

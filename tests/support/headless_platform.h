@@ -5,8 +5,7 @@
 #pragma once
 
 #include "platform/api.h"
-#include "platform/display/backend.h"
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/failures.h"
 #include "platform/user/window_manager.h"

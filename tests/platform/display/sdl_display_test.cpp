@@ -3,7 +3,7 @@
 // pixels on the screen. Skipped when no X display can be reached.
 #include "platform/display/sdl_display.h"
 
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 #include "tests/platform/user/window_test_support.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_home.h"

@@ -1,4 +1,4 @@
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 #include "platform/user/input.h"
 #include "window_test_support.h"
 

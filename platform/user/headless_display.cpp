@@ -1,4 +1,4 @@
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"

@@ -1,6 +1,7 @@
-// The display backend: what the window manager asks of the display, and all
-// it knows of it. A backend shows the surfaces of top-level windows and feeds
-// what the user does into the input source (platform/user/input.h).
+// The display driver interface: what the window manager asks of the display,
+// and all it knows of it. A driver (platform/display/) shows the surfaces of
+// top-level windows and feeds what the user does into the input source
+// (platform/user/input.h). The headless display is the null driver.
 #pragma once
 
 #include "platform/gdi/surface.h"
@@ -75,3 +76,9 @@ DisplayBackend& TheDisplayBackend();
 void RequestCloseFromSignal();
 // For backends: true once for each raised request.
 bool TakeCloseRequestFromSignal();
+
+// The headless display: no screen at all. Surfaces stay in memory, where
+// tests and `record` read them; waiting is sleeping. A size of 0 keeps the
+// current screen size.
+std::unique_ptr<DisplayBackend> MakeHeadlessDisplay(std::int16_t width = 0,
+                                                    std::int16_t height = 0);

@@ -1,6 +1,5 @@
-#include "platform/display/backend.h"
+#include "platform/user/display_driver.h"
 
-#include "platform/display/headless.h"
 #include "platform/user/input.h"
 
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/display/headless.h"
+#include "platform/user/display_driver.h"
 
 #include "../user/window_test_support.h"
 
