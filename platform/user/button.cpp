@@ -6,11 +6,10 @@
 #include "platform/user/dialog.h"
 
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
-struct ButtonState {
+struct ButtonState : ControlState {
     WORD check = 0;       // as BM_SETCHECK gave it
     bool pressed = false; // drawn pushed in
     bool focused = false;
@@ -117,15 +116,9 @@ constexpr ButtonStyle buttonStyles[16] = {
     pushStyle,
 };
 
-struct ButtonClassRecord {
-    std::unordered_map<HWND, ButtonState> states;
-};
-
-ButtonClassRecord ButtonClass;
-
-ButtonState& StateOf(HWND button)
+ButtonState* StateOf(HWND button)
 {
-    return ButtonClass.states[button];
+    return ControlStateOf<ButtonState>(button);
 }
 
 DWORD StyleOf(HWND button)
@@ -145,19 +138,19 @@ void Redraw(HWND button)
 
 void SetPressed(HWND button, bool pressed)
 {
-    ButtonState& state = StateOf(button);
-    if (state.pressed == pressed)
+    ButtonState* state = StateOf(button);
+    if (state == nullptr || state->pressed == pressed)
         return;
-    state.pressed = pressed;
+    state->pressed = pressed;
     Redraw(button);
 }
 
 void SetCheck(HWND button, WORD check)
 {
-    ButtonState& state = StateOf(button);
-    if (state.check == check)
+    ButtonState* state = StateOf(button);
+    if (state == nullptr || state->check == check)
         return;
-    state.check = check;
+    state->check = check;
     Redraw(button);
 }
 
@@ -186,8 +179,9 @@ void CheckRadioInGroup(HWND button)
 void Click(HWND button)
 {
     const ButtonStyle& style = ButtonStyleOf(button);
-    if (style.automatic && style.kind == ButtonKind::Check)
-        SetCheck(button, StateOf(button).check != 0 ? 0 : 1);
+    if (ButtonState* state = StateOf(button);
+        state && style.automatic && style.kind == ButtonKind::Check)
+        SetCheck(button, state->check != 0 ? 0 : 1);
     if (style.automatic && style.kind == ButtonKind::Radio)
         CheckRadioInGroup(button);
     SendMessage(GetParent(button), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(button)),
@@ -215,7 +209,8 @@ void MouseDown(HWND button)
     if (!TakesInput(button))
         return;
     SetCapture(button);
-    StateOf(button).mouseDown = true;
+    if (ButtonState* state = StateOf(button))
+        state->mouseDown = true;
     if (GetFocus() != button)
         SetFocus(button);
     SetPressed(button, true);
@@ -223,16 +218,16 @@ void MouseDown(HWND button)
 
 void MouseMove(HWND button, LPARAM point)
 {
-    if (StateOf(button).mouseDown)
+    if (const ButtonState* state = StateOf(button); state && state->mouseDown)
         SetPressed(button, Inside(button, point));
 }
 
 void MouseUp(HWND button, LPARAM point)
 {
-    ButtonState& state = StateOf(button);
-    if (!state.mouseDown)
+    ButtonState* state = StateOf(button);
+    if (state == nullptr || !state->mouseDown)
         return;
-    state.mouseDown = false;
+    state->mouseDown = false;
     ReleaseCapture();
     SetPressed(button, false);
     if (Inside(button, point))
@@ -241,19 +236,19 @@ void MouseUp(HWND button, LPARAM point)
 
 void KeyDown(HWND button, WPARAM key)
 {
-    ButtonState& state = StateOf(button);
-    if (key != VK_SPACE || !TakesInput(button) || state.mouseDown)
+    ButtonState* state = StateOf(button);
+    if (state == nullptr || key != VK_SPACE || !TakesInput(button) || state->mouseDown)
         return;
-    state.spaceDown = true;
+    state->spaceDown = true;
     SetPressed(button, true);
 }
 
 void KeyUp(HWND button, WPARAM key)
 {
-    ButtonState& state = StateOf(button);
-    if (key != VK_SPACE || !state.spaceDown)
+    ButtonState* state = StateOf(button);
+    if (state == nullptr || key != VK_SPACE || !state->spaceDown)
         return;
-    state.spaceDown = false;
+    state->spaceDown = false;
     SetPressed(button, false);
     Click(button);
 }
@@ -269,28 +264,28 @@ void ClickMessage(HWND button)
 
 void SetFocused(HWND button, bool focused)
 {
-    ButtonState& state = StateOf(button);
-    state.focused = focused;
+    ButtonState* state = StateOf(button);
+    if (state == nullptr)
+        return;
+    state->focused = focused;
     if (!focused) {
-        if (state.mouseDown)
+        if (state->mouseDown)
             ReleaseCapture();
-        state.mouseDown = false;
-        state.spaceDown = false;
-        state.pressed = false;
+        state->mouseDown = false;
+        state->spaceDown = false;
+        state->pressed = false;
     }
     Redraw(button);
 }
 
-LRESULT ButtonStateBits(HWND button)
+LRESULT ButtonStateBits(const ButtonState& state)
 {
-    const ButtonState& state = StateOf(button);
     return (state.check & 0x0003) | (state.pressed ? buttonPushed : 0) |
            (state.focused ? buttonFocus : 0);
 }
 
-ButtonFace FaceOf(HWND button)
+ButtonFace FaceOf(HWND button, const ButtonState& state)
 {
-    const ButtonState& state = StateOf(button);
     ButtonFace face{};
     GetClientRect(button, &face.client);
     GetWindowText(button, face.text, sizeof face.text);
@@ -306,8 +301,9 @@ void Paint(HWND button)
 {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(button, &paint);
-    if (std::optional<Painter> painter = DevicePainter(dc))
-        ButtonStyleOf(button).paint(*painter, FaceOf(button));
+    std::optional<Painter> painter = DevicePainter(dc);
+    if (const ButtonState* state = StateOf(button); painter && state)
+        ButtonStyleOf(button).paint(*painter, FaceOf(button, *state));
     EndPaint(button, &paint);
 }
 
@@ -315,13 +311,12 @@ void Paint(HWND button)
 
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE:
-        ButtonClass.states[window] = ButtonState{};
-        return 0;
-    case WM_NCDESTROY:
-        ButtonClass.states.erase(window);
+    if (message == WM_NCCREATE && !MakeControlState<ButtonState>(window))
+        return FALSE;
+    const ButtonState* state = StateOf(window);
+    if (state == nullptr)
         return DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
     case WM_GETDLGCODE:
         return ButtonStyleOf(window).dialogCode;
     case WM_NCHITTEST: // a group box lets the mouse through to the buttons in it
@@ -329,12 +324,12 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             return HTTRANSPARENT;
         return DefWindowProc(window, message, wParam, lParam);
     case BM_GETCHECK:
-        return StateOf(window).check;
+        return state->check;
     case BM_SETCHECK:
         SetCheck(window, wParam);
         return 0;
     case BM_GETSTATE:
-        return ButtonStateBits(window);
+        return ButtonStateBits(*state);
     case BM_SETSTATE:
         SetPressed(window, wParam != 0);
         return 0;
@@ -382,9 +377,4 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
-}
-
-void ResetButtonClass()
-{
-    ButtonClass = ButtonClassRecord{};
 }

@@ -2,6 +2,7 @@
 // the controls, each with its one window procedure.
 #pragma once
 
+#include "platform/user/control_state.h"
 #include "platform/user/window.h"
 
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -11,9 +12,3 @@ LRESULT ScrollBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // Registers every class of the table that is not registered yet.
 void RegisterStandardClasses();
-
-// The records of each class's controls, emptied without messages.
-void ResetButtonClass();
-void ResetStaticClass();
-void ResetEditClass();
-void ResetScrollBarClass();

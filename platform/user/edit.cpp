@@ -8,23 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <unordered_map>
 
 namespace {
 
-struct EditClassRecord {
-    std::unordered_map<HWND, std::unique_ptr<EditState>> states;
-};
-
-EditClassRecord EditClass;
-
-EditState& StateOf(HWND edit)
+EditState* StateOf(HWND edit)
 {
-    std::unique_ptr<EditState>& state = EditClass.states[edit];
-    if (state == nullptr)
-        state = std::make_unique<EditState>();
-    return *state;
+    return ControlStateOf<EditState>(edit);
 }
 
 void Redraw(HWND edit)
@@ -72,9 +61,8 @@ bool DeleteSelection(EditState& state)
 
 // A character beyond the limit (or beyond the room of a line without
 // ES_AUTOHSCROLL) is refused and changes nothing.
-void TypeCharacter(HWND edit, char character)
+void TypeCharacter(HWND edit, EditState& state, char character)
 {
-    EditState& state = StateOf(edit);
     const std::size_t newSize =
         state.text.Size() - (SelectionEnd(state) - SelectionStart(state)) + 1;
     if (newSize > state.limit || !Fits(edit, state, character))
@@ -84,9 +72,8 @@ void TypeCharacter(HWND edit, char character)
     TextChanged(edit, state, state.caret + 1);
 }
 
-void Backspace(HWND edit)
+void Backspace(HWND edit, EditState& state)
 {
-    EditState& state = StateOf(edit);
     if (!DeleteSelection(state)) {
         if (state.caret == 0)
             return;
@@ -96,9 +83,8 @@ void Backspace(HWND edit)
     TextChanged(edit, state, state.caret);
 }
 
-void Delete(HWND edit)
+void Delete(HWND edit, EditState& state)
 {
-    EditState& state = StateOf(edit);
     if (!DeleteSelection(state)) {
         if (state.caret >= state.text.Size())
             return;
@@ -107,22 +93,21 @@ void Delete(HWND edit)
     TextChanged(edit, state, state.caret);
 }
 
-void Character(HWND edit, WPARAM character)
+void Character(HWND edit, EditState& state, WPARAM character)
 {
     if (!IsWindowEnabled(edit))
         return;
     if (character == VK_BACK)
-        Backspace(edit);
+        Backspace(edit, state);
     else if (character >= 0x20 && character != 0x7F && character <= 0xFF)
-        TypeCharacter(edit, static_cast<char>(character));
+        TypeCharacter(edit, state, static_cast<char>(character));
 }
 
 // Left and Right without Shift first collapse a selection to its side.
-void KeyDown(HWND edit, WPARAM key)
+void KeyDown(HWND edit, EditState& state, WPARAM key)
 {
     if (!IsWindowEnabled(edit))
         return;
-    EditState& state = StateOf(edit);
     const bool extend = GetKeyState(VK_SHIFT) < 0;
     const bool selection = state.caret != state.anchor;
     switch (key) {
@@ -145,17 +130,16 @@ void KeyDown(HWND edit, WPARAM key)
         MoveCaret(edit, state, state.text.Size(), extend);
         break;
     case VK_DELETE:
-        Delete(edit);
+        Delete(edit, state);
         break;
     default:
         break;
     }
 }
 
-LRESULT SetText(HWND edit, LPARAM lParam)
+LRESULT SetText(HWND edit, EditState& state, LPARAM lParam)
 {
     const char* text = FarPointerAs<const char>(lParam);
-    EditState& state = StateOf(edit);
     state.text.Assign(text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0);
     state.firstShown = 0;
     TextChanged(edit, state, 0);
@@ -163,12 +147,11 @@ LRESULT SetText(HWND edit, LPARAM lParam)
 }
 
 // A password goes only to the code of the edit's own dialog.
-LRESULT GetText(HWND edit, WPARAM size, LPARAM lParam)
+LRESULT GetText(HWND edit, const EditState& state, WPARAM size, LPARAM lParam)
 {
     char* out = FarPointerAs<char>(lParam);
     if (out == nullptr || size == 0)
         return 0;
-    const EditState& state = StateOf(edit);
     std::size_t count = std::min<std::size_t>(state.text.Size(), size - 1u);
     if (IsPassword(edit) && !InsideDialogProcedure(GetParent(edit)))
         count = 0;
@@ -178,29 +161,26 @@ LRESULT GetText(HWND edit, WPARAM size, LPARAM lParam)
     return static_cast<LRESULT>(count);
 }
 
-void SetSelection(HWND edit, LPARAM lParam)
+void SetSelection(HWND edit, EditState& state, LPARAM lParam)
 {
-    EditState& state = StateOf(edit);
     const std::size_t size = state.text.Size();
     state.anchor = std::min<std::size_t>(LOWORD(static_cast<DWORD>(lParam)), size);
     MoveCaret(edit, state, HIWORD(static_cast<DWORD>(lParam)), true);
 }
 
-LRESULT GetSelection(HWND edit)
+LRESULT GetSelection(const EditState& state)
 {
-    const EditState& state = StateOf(edit);
     return MAKELPARAM(static_cast<WORD>(SelectionStart(state)),
                       static_cast<WORD>(SelectionEnd(state)));
 }
 
-void SetLimit(HWND edit, WPARAM limit)
+void SetLimit(EditState& state, WPARAM limit)
 {
-    StateOf(edit).limit = limit == 0 ? defaultEditLimit : limit;
+    state.limit = limit == 0 ? defaultEditLimit : limit;
 }
 
-void SetFocused(HWND edit, bool focused)
+void SetFocused(HWND edit, EditState& state, bool focused)
 {
-    EditState& state = StateOf(edit);
     state.focused = focused;
     if (!focused && state.mouseDown) {
         state.mouseDown = false;
@@ -216,22 +196,22 @@ void MouseDown(HWND edit, LPARAM point)
         return;
     if (GetFocus() != edit)
         SetFocus(edit);
-    EditState& state = StateOf(edit);
-    state.mouseDown = true;
+    EditState* state = StateOf(edit); // the focus change may have taken it
+    if (state == nullptr)
+        return;
+    state->mouseDown = true;
     SetCapture(edit);
-    MoveCaret(edit, state, CaretAt(edit, state, point), GetKeyState(VK_SHIFT) < 0);
+    MoveCaret(edit, *state, CaretAt(edit, *state, point), GetKeyState(VK_SHIFT) < 0);
 }
 
-void MouseMove(HWND edit, LPARAM point)
+void MouseMove(HWND edit, EditState& state, LPARAM point)
 {
-    EditState& state = StateOf(edit);
     if (state.mouseDown)
         MoveCaret(edit, state, CaretAt(edit, state, point), true);
 }
 
-void MouseUp(HWND edit)
+void MouseUp(EditState& state)
 {
-    EditState& state = StateOf(edit);
     if (!state.mouseDown)
         return;
     state.mouseDown = false;
@@ -242,10 +222,11 @@ void MouseUp(HWND edit)
 // is never set, so a password is held in one place only.
 LRESULT Create(HWND edit, LPARAM lParam)
 {
-    EditClass.states[edit] = std::make_unique<EditState>();
+    if (!MakeControlState<EditState>(edit))
+        return FALSE;
     const auto* create = FarPointerAs<const CREATESTRUCT>(lParam);
     if (create != nullptr && create->lpszName != nullptr && !IsIntResource(create->lpszName))
-        StateOf(edit).text.Assign(create->lpszName, std::strlen(create->lpszName));
+        StateOf(edit)->text.Assign(create->lpszName, std::strlen(create->lpszName));
     return TRUE;
 }
 
@@ -253,48 +234,49 @@ LRESULT Create(HWND edit, LPARAM lParam)
 
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_NCCREATE:
+    if (message == WM_NCCREATE)
         return Create(window, lParam);
-    case WM_NCDESTROY:
-        EditClass.states.erase(window);
+    EditState* found = StateOf(window);
+    if (found == nullptr)
         return DefWindowProc(window, message, wParam, lParam);
+    EditState& state = *found;
+    switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_CHAR:
-        Character(window, wParam);
+        Character(window, state, wParam);
         return 0;
     case WM_KEYDOWN:
-        KeyDown(window, wParam);
+        KeyDown(window, state, wParam);
         return 0;
     case WM_SETTEXT:
-        return SetText(window, lParam);
+        return SetText(window, state, lParam);
     case WM_GETTEXT:
-        return GetText(window, wParam, lParam);
+        return GetText(window, state, wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(StateOf(window).text.Size());
+        return static_cast<LRESULT>(state.text.Size());
     case EM_LIMITTEXT:
-        SetLimit(window, wParam);
+        SetLimit(state, wParam);
         return 0;
     case EM_GETSEL:
-        return GetSelection(window);
+        return GetSelection(state);
     case EM_SETSEL:
-        SetSelection(window, lParam);
+        SetSelection(window, state, lParam);
         return 0;
     case WM_SETFOCUS:
-        SetFocused(window, true);
+        SetFocused(window, state, true);
         return 0;
     case WM_KILLFOCUS:
-        SetFocused(window, false);
+        SetFocused(window, state, false);
         return 0;
     case WM_LBUTTONDOWN:
         MouseDown(window, lParam);
         return 0;
     case WM_MOUSEMOVE:
-        MouseMove(window, lParam);
+        MouseMove(window, state, lParam);
         return 0;
     case WM_LBUTTONUP:
-        MouseUp(window);
+        MouseUp(state);
         return 0;
     case WM_ENABLE:
         Redraw(window);
@@ -302,14 +284,9 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1; // the paint covers the whole control
     case WM_PAINT:
-        PaintEdit(window, StateOf(window));
+        PaintEdit(window, state);
         return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
-}
-
-void ResetEditClass()
-{
-    EditClass = EditClassRecord{};
 }

@@ -2,6 +2,7 @@
 // view (what shows, how wide it is, where the caret lands).
 #pragma once
 
+#include "platform/user/control_state.h"
 #include "platform/user/controls.h"
 #include "platform/user/window.h"
 
@@ -84,7 +85,7 @@ private:
 
 constexpr std::size_t defaultEditLimit = 30000;
 
-struct EditState {
+struct EditState : ControlState {
     EditText text;
     std::size_t caret = 0;
     std::size_t anchor = 0; // the selection runs between anchor and caret

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr UINT repeatMs = 50;
 
 enum class BarPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 
-struct ScrollBarState {
+struct ScrollBarState : ControlState {
     std::int16_t minimum = 0;
     std::int16_t maximum = 0;
     std::int16_t position = 0;
@@ -27,12 +26,6 @@ struct ScrollBarState {
     int grabOffset = 0;               // mouse x minus the thumb's left edge
     bool focused = false;
 };
-
-struct ScrollBarClassRecord {
-    std::unordered_map<HWND, ScrollBarState> states;
-};
-
-ScrollBarClassRecord ScrollBarClass;
 
 // Where the parts of a bar lie, in client pixels. Each part is framed in
 // black and shares its frame's column with its neighbour, as the era drew it.
@@ -48,8 +41,7 @@ struct BarLayout {
 
 ScrollBarState* Find(HWND bar)
 {
-    const auto found = ScrollBarClass.states.find(bar);
-    return found == ScrollBarClass.states.end() ? nullptr : &found->second;
+    return ControlStateOf<ScrollBarState>(bar);
 }
 
 void Redraw(HWND bar)
@@ -353,13 +345,11 @@ ScrollBarState* ControlOf(HWND window, std::int16_t bar)
 
 LRESULT ScrollBarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE:
-        ScrollBarClass.states[window] = ScrollBarState{};
-        return 0;
-    case WM_NCDESTROY:
-        ScrollBarClass.states.erase(window);
+    if (message == WM_NCCREATE && !MakeControlState<ScrollBarState>(window))
+        return FALSE;
+    if (Find(window) == nullptr)
         return DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
@@ -426,9 +416,4 @@ void GetScrollRange(HWND window, std::int16_t bar, std::int16_t* minimum, std::i
         *minimum = state == nullptr ? 0 : state->minimum;
     if (maximum != nullptr)
         *maximum = state == nullptr ? 0 : state->maximum;
-}
-
-void ResetScrollBarClass()
-{
-    ScrollBarClass = ScrollBarClassRecord{};
 }

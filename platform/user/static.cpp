@@ -8,21 +8,19 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
 constexpr std::int16_t iconPixels = iconSize;
 
-struct StaticState {
+struct StaticState : ControlState {
     HICON icon = 0;
 };
 
-struct StaticClassRecord {
-    std::unordered_map<HWND, StaticState> states;
-};
-
-StaticClassRecord StaticClass;
+StaticState* StateOf(HWND control)
+{
+    return ControlStateOf<StaticState>(control);
+}
 
 DWORD StyleOf(HWND control)
 {
@@ -51,9 +49,8 @@ void SizeToIcon(HWND control)
     MoveWindow(control, corner.x, corner.y, iconPixels, iconPixels, TRUE);
 }
 
-HICON SetIcon(HWND control, HICON icon)
+HICON SetIcon(HWND control, StaticState& state, HICON icon)
 {
-    StaticState& state = StaticClass.states[control];
     const HICON old = state.icon;
     state.icon = icon;
     if (icon != 0)
@@ -74,7 +71,8 @@ const StockIconName stockIcons[] = {
 
 void PaintIcon(Painter& painter, HWND control, UINT)
 {
-    const HICON icon = StaticClass.states[control].icon;
+    const StaticState* state = StateOf(control);
+    const HICON icon = state == nullptr ? 0 : state->icon;
     for (const StockIconName& stock : stockIcons)
         if (icon != 0 && icon == LoadIcon(0, stock.name))
             DrawStockIcon(painter, 0, 0, stock.icon);
@@ -132,21 +130,20 @@ void Paint(HWND control)
 
 LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE:
-        StaticClass.states[window] = StaticState{};
-        return 0;
-    case WM_NCDESTROY:
-        StaticClass.states.erase(window);
+    if (message == WM_NCCREATE && !MakeControlState<StaticState>(window))
+        return FALSE;
+    StaticState* state = StateOf(window);
+    if (state == nullptr)
         return DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST: // the mouse goes through to whatever lies below
         return HTTRANSPARENT;
     case STM_SETICON:
-        return KindOf(window) == SS_ICON ? SetIcon(window, wParam) : 0;
+        return KindOf(window) == SS_ICON ? SetIcon(window, *state, wParam) : 0;
     case STM_GETICON:
-        return StaticClass.states[window].icon;
+        return state->icon;
     case WM_ENABLE:
         Redraw(window);
         return 0;
@@ -163,9 +160,4 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
-}
-
-void ResetStaticClass()
-{
-    StaticClass = StaticClassRecord{};
 }

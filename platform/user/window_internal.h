@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/surface.h"
+#include "platform/user/control_state.h"
 #include "platform/user/window.h"
 
 #include <map>
@@ -54,6 +55,7 @@ struct Window {
     std::string text;
     std::vector<HWND> children; // top of the z-order first
     std::vector<BYTE> extraBytes;
+    std::unique_ptr<ControlState> control; // a standard control's own state
     bool destroying = false;
 
     // Painting: the update area in client coordinates, while updatePending.

@@ -5,7 +5,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/failures.h"
 #include "platform/kernel/text.h"
-#include "platform/user/control_classes.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/help_window.h"
 #include "platform/user/scripted_input.h"
@@ -129,10 +128,6 @@ constexpr void (*areaResets[])() = {
     ResetSystemMenus,
     ResetHelpWindow,
     ResetDialogManager,
-    ResetButtonClass,
-    ResetStaticClass,
-    ResetEditClass,
-    ResetScrollBarClass,
 };
 // clang-format on
 

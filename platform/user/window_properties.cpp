@@ -299,3 +299,18 @@ void ScreenToClient(HWND window, POINT* point)
     point->x = static_cast<std::int16_t>(point->x - origin.x);
     point->y = static_cast<std::int16_t>(point->y - origin.y);
 }
+
+bool SetControlSlot(HWND window, std::unique_ptr<ControlState> state)
+{
+    Window* record = WindowOf(window);
+    if (record == nullptr)
+        return false;
+    record->control = std::move(state);
+    return true;
+}
+
+ControlState* ControlSlotOf(HWND window)
+{
+    Window* record = WindowOf(window);
+    return record == nullptr ? nullptr : record->control.get();
+}
