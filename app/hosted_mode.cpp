@@ -1,5 +1,6 @@
 #include "app/hosted_mode.h"
 
+#include "app/exit_codes.h"
 #include "host/saver_host.h"
 #include "platform/user/display_driver.h"
 #include "platform/display/sdl_display.h"
@@ -17,8 +18,6 @@ const char* const hostedUsage =
     "                        draw into the X window ID (0x hex or decimal)\n";
 
 namespace {
-
-constexpr int badUsageExitCode = 2;
 
 bool IsRootOption(const std::string& argument)
 {
@@ -153,7 +152,7 @@ int RunHosted(const HostedWindowChoice& choice)
     std::string error;
     if (!SetUpHostedDisplay(choice, error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
-        return badUsageExitCode;
+        return exitFailure;
     }
     HINSTANCE instance = RegisterModule(SaverModuleResources);
     // One copy per monitor is the rule here, so no copy is told of another.

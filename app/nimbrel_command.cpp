@@ -1,6 +1,7 @@
 #include "app/nimbrel_command.h"
 
 #include "app/display_choice.h"
+#include "app/exit_codes.h"
 #include "app/hosted_mode.h"
 #include "app/instance_lock.h"
 #include "app/record.h"
@@ -16,8 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int badUsageExitCode = 2;
 
 constexpr const char* usage =
     "usage: nimbrel [settings] [/s | /c | anything else]\n"
@@ -72,17 +71,17 @@ int RunSaverModule(const std::vector<std::string>& arguments)
     if (settingsProblem.error != 0) {
         std::fprintf(stderr, "nimbrel: %s\n", SettingsProblemLine(settingsProblem).c_str());
         if (IsSaverCommandLine(commandLine.c_str()))
-            return 2;
+            return exitFailure;
     }
     std::string error;
     if (!SetUpDisplay(error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
-        return 2;
+        return exitFailure;
     }
     InstallCloseSignals();
     if (settingsProblem.error != 0) {
         ShowSettingsFileProblem(instance, settingsProblem);
-        return 2;
+        return exitFailure;
     }
     // Another running copy shows as a previous instance, as the system
     // once told a module that was already loaded.
@@ -97,7 +96,7 @@ int RunRecordWithSettings(const std::vector<std::string>& arguments)
     ProfileFailure settingsProblem = SettingsFileProblem(RegisterModule(SaverModuleResources));
     if (settingsProblem.error != 0) {
         std::fprintf(stderr, "nimbrel record: %s\n", SettingsProblemLine(settingsProblem).c_str());
-        return 2;
+        return exitFailure;
     }
     return RunRecord(arguments);
 }
@@ -121,26 +120,26 @@ int RunNimbrel(const std::vector<std::string>& givenArguments)
     std::string error;
     if (!TakeSettingsOptions(arguments, SettingsOverride, error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
-        return badUsageExitCode;
+        return exitFailure;
     }
     HostedWindowChoice hosted;
     if (!ParseHostedOptions(arguments, std::getenv("XSCREENSAVER_WINDOW"), hosted, error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
-        return badUsageExitCode;
+        return exitFailure;
     }
     if (!arguments.empty()) {
         if (arguments[0] == "--help") {
             PrintUsage();
-            return 0;
+            return exitSuccess;
         }
         if (arguments[0] == "--version") {
             PrintVersion();
-            return 0;
+            return exitSuccess;
         }
     }
     if (!SettleSettingsFolder(error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
-        return 2;
+        return exitFailure;
     }
     if (hosted.hosted)
         return RunHosted(hosted);

@@ -1,5 +1,6 @@
 #include "app/record.h"
 
+#include "app/exit_codes.h"
 #include "app/record_options.h"
 #include "host/saver_host.h"
 #include "platform/api.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int badUsageExitCode = 2;
 constexpr std::uint32_t progressPeriodMs = 1000;
 
 struct Snapshot {
@@ -255,7 +255,7 @@ private:
 int Fail(const std::string& error)
 {
     std::fprintf(stderr, "nimbrel record: %s\n", error.c_str());
-    return badUsageExitCode;
+    return exitFailure;
 }
 
 void CloseOnSignal(int)
@@ -269,13 +269,13 @@ int RunRecord(const std::vector<std::string>& arguments)
 {
     if (arguments.size() == 1 && arguments[0] == "--help") {
         std::fputs(recordUsage, stdout);
-        return 0;
+        return exitSuccess;
     }
     std::string error;
     std::optional<RecordOptions> options = ParseRecordOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "nimbrel record: %s\n%s", error.c_str(), recordUsage);
-        return badUsageExitCode;
+        return exitFailure;
     }
     // A run without outputs still times the saver; say so, since it writes nothing.
     if (options->outPath.empty() && options->snapshots.empty())
@@ -293,5 +293,5 @@ int RunRecord(const std::vector<std::string>& arguments)
     NimbrelMain(instance, 0, "/s", SW_SHOWNORMAL);
     if (!recorder.Finish(error))
         return Fail(error);
-    return 0;
+    return exitSuccess;
 }
