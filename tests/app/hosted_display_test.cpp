@@ -242,7 +242,8 @@ TEST_F(HostedDisplayTest, AWindowThatIsNotThereIsAClearErrorWithTwo)
 
 // The frameworks refuse to run as root: when the tests run as root
 // (NIMBREL_TEST_USER set), they run as that ordinary user, with a home of
-// their own for the framework's settings.
+// their own for the framework's settings and a copy of nimbrel that they can
+// reach beside it.
 class FrameworkTest : public HostedDisplayTest {
 protected:
     void SetUp() override
@@ -263,6 +264,7 @@ protected:
             ASSERT_EQ(chown(userHome_.c_str(), entry->pw_uid, entry->pw_gid), 0);
             user_ = user;
         }
+        nimbrel_ = CopyForOtherUsers(home_.Root());
     }
 
     void WriteUserFile(const std::string& name, const std::string& text)
@@ -291,11 +293,11 @@ protected:
     }
 
     // The hosted copy of nimbrel that a framework started; 0 while there is none.
-    static pid_t HostedCopy()
+    pid_t HostedCopy() const
     {
         for (pid_t pid : Processes()) {
             std::vector<std::string> arguments = CommandLineOf(pid);
-            if (!arguments.empty() && arguments[0] == NIMBREL_BINARY && Alive(pid) &&
+            if (!arguments.empty() && arguments[0] == nimbrel_ && Alive(pid) &&
                 std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) {
                     return a == "-root" || a == "--root";
                 }) != arguments.end())
@@ -323,6 +325,7 @@ protected:
 
     std::string userHome_;
     std::string user_;
+    std::string nimbrel_;
 };
 
 TEST_F(FrameworkTest, XscreensaverShowsTheCloudAndEndsItOnDeactivate)
@@ -337,7 +340,8 @@ TEST_F(FrameworkTest, XscreensaverShowsTheCloudAndEndsItOnDeactivate)
                                    "unfade: False\n"
                                    "splash: False\n"
                                    "dpmsEnabled: False\n"
-                                   "programs: " NIMBREL_BINARY " --root --effect smooth\n");
+                                   "programs: " +
+                                       nimbrel_ + " --root --effect smooth\n");
     ChildProcess& daemon = StartAsUser("xscreensaver -no-splash");
     bool activated = false;
     for (int i = 0; i < 50 && !activated; ++i) {
@@ -361,7 +365,7 @@ TEST_F(FrameworkTest, XsecurelockShowsTheCloudAndItsEndEndsNimbrel)
 {
     if (!Installed("xsecurelock"))
         GTEST_SKIP() << "xsecurelock is not installed";
-    ChildProcess& locker = StartAsUser("env XSECURELOCK_SAVER=" NIMBREL_BINARY " xsecurelock");
+    ChildProcess& locker = StartAsUser("env XSECURELOCK_SAVER=" + nimbrel_ + " xsecurelock");
     EXPECT_TRUE(WaitToSeeACloud(WholeScreen())) << locker.Output();
     pid_t saver = HostedCopy();
     ASSERT_NE(saver, 0) << "no hosted nimbrel running\n" << locker.Output();

@@ -32,21 +32,31 @@ class SettingsFileProcessTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(home.Home()); }
 
+    // The program as `user_` (empty: us), in `directory` (empty: here).
+    ChildProcess Start(std::vector<std::string> arguments, const std::string& directory = "")
+    {
+        arguments.insert(arguments.begin(), program_);
+        return ChildProcess(arguments, {.environment = {{"NIMBREL_DISPLAY", "headless"},
+                                                        {"NIMBREL_HOME", home.Home()}},
+                                        .directory = directory,
+                                        .user = user_});
+    }
+
     // /s and record refuse with the line; /c shows its box until SIGTERM.
-    void ExpectRefused(const std::string& reason, const std::string& user = "")
+    void ExpectRefused(const std::string& reason)
     {
         const std::string line = "cannot read the settings file " + path + ": " + reason + "\n";
         const fs::file_type type = fs::symlink_status(path).type();
-        ProcessResult saver = RunNimbrelProcess({"/s"}, home.Home(), "", user);
+        ProcessResult saver = Start({"/s"}, home.Root()).Finish();
         EXPECT_EQ(saver.exitCode, 2) << reason;
         EXPECT_EQ(saver.err, "nimbrel: " + line);
-        ProcessResult record = RunNimbrelProcess({"record", "--duration", "100", "--out", "x.gif"},
-                                                 home.Home(), home.Root(), user);
+        ProcessResult record =
+            Start({"record", "--duration", "100", "--out", "x.gif"}, home.Root()).Finish();
         EXPECT_EQ(record.exitCode, 2) << reason;
         EXPECT_EQ(record.err, "nimbrel record: " + line);
         EXPECT_FALSE(fs::exists(home.Root() + "/x.gif"));
 
-        ChildProcess setup = StartNimbrel({"/c"}, home.Home(), "", user);
+        ChildProcess setup = Start({"/c"}, home.Root());
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(setup.Running()) << reason << ": the box waits for its OK";
         setup.Signal(SIGTERM);
@@ -60,6 +70,8 @@ protected:
 
     TempHome home;
     const std::string path = home.Home() + "/control.ini";
+    std::string user_;
+    std::string program_ = NIMBREL_BINARY;
 };
 
 } // namespace
@@ -88,20 +100,22 @@ TEST_F(SettingsFileProcessTest, WhatIsNoSettingsFileStopsEveryModeWithoutBlockin
     }
 }
 
-// Root reads any file, so as root the program runs as the ordinary test user.
+// Root reads any file, so as root the program runs as the ordinary test
+// user: a copy of it that the user can reach, in the test's own folder.
 TEST_F(SettingsFileProcessTest, AFileWithoutReadPermissionStopsEveryMode)
 {
     const char* testUser = std::getenv("NIMBREL_TEST_USER");
-    const std::string user = geteuid() == 0 && testUser != nullptr ? testUser : "";
-    if (geteuid() == 0 && user.empty())
+    user_ = geteuid() == 0 && testUser != nullptr ? testUser : "";
+    if (geteuid() == 0 && user_.empty())
         GTEST_SKIP() << "root reads any file, and NIMBREL_TEST_USER names no other user";
     std::ofstream(path) << "[Screen Saver.Nimbrel]\nPWProtected=1\n";
     chmod(path.c_str(), 0);
-    if (!user.empty()) {
-        const passwd* account = getpwnam(user.c_str());
-        ASSERT_NE(account, nullptr) << user;
+    if (!user_.empty()) {
+        program_ = CopyForOtherUsers(home.Root());
+        const passwd* account = getpwnam(user_.c_str());
+        ASSERT_NE(account, nullptr) << user_;
         for (const std::string& owned : {home.Root(), home.Home(), path})
             ASSERT_EQ(chown(owned.c_str(), account->pw_uid, account->pw_gid), 0) << owned;
     }
-    ExpectRefused("Permission denied", user);
+    ExpectRefused("Permission denied");
 }

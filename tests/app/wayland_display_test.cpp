@@ -28,6 +28,7 @@ protected:
         if (!whyNot.empty())
             GTEST_SKIP() << whyNot;
         session_.emplace();
+        nimbrel_ = CopyForOtherUsers(session_->Root());
         nimbrelHome_ = session_->Home() + "/nimbrel";
         mkdir(nimbrelHome_.c_str(), 0700);
         GiveToTestUser(nimbrelHome_);
@@ -50,7 +51,7 @@ protected:
 
     std::unique_ptr<ChildProcess> StartSaver()
     {
-        return session_->Start({NIMBREL_BINARY, "/s"}, "nimbrel.log");
+        return session_->Start({nimbrel_, "/s"}, "nimbrel.log");
     }
 
     // Waits until every output shows a cloud and gives that screenshot.
@@ -109,6 +110,7 @@ protected:
 
     std::optional<SwaySession> session_;
     std::string nimbrelHome_;
+    std::string nimbrel_; // the copy that the test user runs
 };
 
 // Most starts once left one output frozen on an old frame, black or
@@ -140,7 +142,7 @@ TEST_F(WaylandDisplayTest, SwayidleStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt)
 {
     if (!ProgramOnPath("swayidle"))
         GTEST_SKIP() << "swayidle is not installed";
-    std::string command = std::string("exec ") + NIMBREL_BINARY + " /s";
+    std::string command = "exec " + nimbrel_ + " /s";
     std::unique_ptr<ChildProcess> idle =
         session_->Start({"swayidle", "-w", "timeout", "2", command}, "swayidle.log");
     ASSERT_TRUE(WaitForClouds(30s)) << "swayidle did not start the saver\n" << idle->Output();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,4 +223,20 @@ inline ProcessResult RunNimbrelProcess(const std::vector<std::string>& arguments
                                        const std::string& user = "")
 {
     return StartNimbrel(arguments, home, directory, user).Finish();
+}
+
+// A copy of the program at `path` in `folder` that every user may run, for a
+// test that runs it as another user: the build may sit in a checkout that
+// only its owner can enter (as in a home folder of mode 0700). `folder` is
+// the test's own, removed with it, and open to that user.
+inline std::string CopyForOtherUsers(const std::string& folder,
+                                     const std::string& path = NIMBREL_BINARY)
+{
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(folder) / fs::path(path).filename();
+    std::error_code error;
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error);
+    if (error || chmod(copy.c_str(), 0755) != 0)
+        ADD_FAILURE() << "cannot copy " << path << " to " << folder << ": " << error.message();
+    return copy;
 }

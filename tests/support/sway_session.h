@@ -2,7 +2,9 @@
 // two 640 x 360 outputs side by side and a solid background colour that the
 // cloud does not show, started in a private runtime directory. sway refuses
 // root, so under root (CI) it and every client of it run as the ordinary
-// user in NIMBREL_TEST_USER. Screenshots come from grim, keys from wtype.
+// user in NIMBREL_TEST_USER, in the session's own folder: every program
+// of the checkout that they run must be a copy there (CopyForOtherUsers).
+// Screenshots come from grim, keys from wtype.
 #pragma once
 
 #include "tests/support/process.h"
@@ -202,12 +204,14 @@ public:
         return std::make_unique<ChildProcess>(arguments, Setup(Environment(extra), logName));
     }
 
-    // Exactly `environment`, as the test user, the output in `logName` in Root().
+    // Exactly `environment`, as the test user in their home, the output in
+    // `logName` in Root().
     ProcessSetup Setup(const std::map<std::string, std::string>& environment,
                        const std::string& logName) const
     {
         return {.environment = environment,
                 .withOurEnvironment = false,
+                .directory = Home(),
                 .user = user_ ? user_->name : "",
                 .log = root_ + "/" + logName};
     }
@@ -255,7 +259,9 @@ private:
 
     void WriteConfig() const
     {
-        std::ofstream config(root_ + "/sway.conf");
+        const std::string path = root_ + "/sway.conf";
+        std::ofstream config(path);
+        chmod(path.c_str(), 0644);
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06X", swayBackground);
         for (int i = 0; i < swayOutputs; ++i) {
