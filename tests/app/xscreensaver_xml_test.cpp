@@ -12,6 +12,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,7 @@ struct Page {
     std::vector<std::string> command;
     std::vector<Choices> controls;
     std::vector<std::string> outOfRange; // a slider's ends, one step beyond
+    std::map<std::string, std::pair<std::string, std::string>> endLabels; // by slider
     bool described = false;
 };
 
@@ -87,6 +89,8 @@ Page ReadPage(const std::string& xml)
                                      Words(WithValue(a.at("arg"), (low + high) / 2))});
             page.outOfRange.push_back(WithValue(a.at("arg"), low - 1));
             page.outOfRange.push_back(WithValue(a.at("arg"), high + 1));
+            page.endLabels[a.at("id")] = {a.count("_low-label") ? a.at("_low-label") : "",
+                                          a.count("_high-label") ? a.at("_high-label") : ""};
         } else if (e.name == "option") {
             select.push_back(a.count("arg-set") ? Words(a.at("arg-set"))
                                                 : std::vector<std::string>{});
@@ -144,6 +148,14 @@ TEST(XscreensaverSettingsPage, EveryCommandLineItBuildsIsAccepted)
             ADD_FAILURE() << testing::PrintToString(line) << ": " << error;
     }
     EXPECT_EQ(refused, 0) << "of " << lines.size() << " command lines";
+
+    // The speed is a delay: its larger values are slower.
+    for (const auto& [slider, ends] : page.endLabels) {
+        EXPECT_FALSE(ends.first.empty()) << slider << " has no label at its low end";
+        EXPECT_FALSE(ends.second.empty()) << slider << " has no label at its high end";
+    }
+    EXPECT_EQ(page.endLabels["speed"].first, "Fast");
+    EXPECT_EQ(page.endLabels["speed"].second, "Slow");
 
     for (const std::string& beyond : page.outOfRange) {
         std::vector<std::string> line = page.command;

@@ -22,7 +22,8 @@ need() {
 
 # Every file and link the install makes, relative to the prefix.
 expected_files() {
-  printf '%s\n' bin/nimbrel libexec/xscreensaver/nimbrel share/man/man6/nimbrel.6 \
+  printf '%s\n' bin/nimbrel libexec/xscreensaver/nimbrel share/man/man6/nimbrel.6.gz \
+    share/doc/nimbrel/copyright share/doc/nimbrel/changelog.gz \
     share/applications/nimbrel-setup.desktop \
     share/icons/hicolor/{48x48,128x128,256x256}/apps/nimbrel.png
   [ ! -e "$source/dist/nimbrel.xml" ] || echo share/xscreensaver/config/nimbrel.xml
@@ -60,7 +61,8 @@ check_tree() {
     fail "libexec/xscreensaver/nimbrel is not a symbolic link"
   fi
 
-  local page=$prefix/share/man/man6/nimbrel.6 warnings
+  local page=$work/nimbrel.6 warnings
+  zcat "$prefix/share/man/man6/nimbrel.6.gz" >"$page" || fail "the man page is not gzip's"
   warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on the man page"
   [ -z "$warnings" ] || fail "groff warns on the man page: $warnings"
   grep -q "Nimbrel $version" "$page" || fail "the man page does not carry version $version"
@@ -68,10 +70,24 @@ check_tree() {
     grep -qF -- "${option//-/\\-}" "$page" || fail "the man page does not document $option"
   done
 
+  local docs=$prefix/share/doc/nimbrel
+  [[ $(zcat "$docs/changelog.gz") == "nimbrel ($version) "* ]] \
+    || fail "the changelog's latest entry is not for version $version"
+  grep -qx 'Copyright: .* The Nimbrel developers' "$docs/copyright" \
+    || fail "the copyright file does not name the Nimbrel developers"
+  # Its licence paragraph, unindented, is LICENSE's text from the grant on.
+  diff <(sed -n '/^License: Expat$/,$p' "$docs/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') \
+    <(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE") \
+    || fail "the copyright file's licence is not LICENSE's"
+
   local entry=$prefix/share/applications/nimbrel-setup.desktop
   desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
   grep -qx 'Exec=nimbrel /c' "$entry" || fail "the desktop entry does not open nimbrel /c"
   grep -qx 'Icon=nimbrel' "$entry" || fail "the desktop entry does not name the nimbrel icon"
+  # Beside the setup dialog, an action that starts the saver.
+  grep -qx 'Actions=start-saver;' "$entry" || fail "the desktop entry offers no actions"
+  [ "$(sed -n '/^\[Desktop Action start-saver\]$/,/^\[/p' "$entry" | grep -E '^(Name|Exec)=')" \
+    = $'Name=Start Nimbrel now\nExec=nimbrel /s' ] || fail "no action \"Start Nimbrel now\" runs nimbrel /s"
 
   for size in 48 128 256; do
     local icon=$prefix/share/icons/hicolor/${size}x${size}/apps/nimbrel.png
@@ -101,6 +117,8 @@ check_deb() {
   grep -qE '^libavcodec[0-9]+, libavformat[0-9]+, libavutil[0-9]+$' <<<"$(field Recommends)" \
     || fail "Recommends lacks the FFmpeg libraries that record loads: $(field Recommends)"
   [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+  lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 \
+    || { cat "$work/lintian.log" >&2; fail "lintian finds errors in the package"; }
   local depends
   depends=$(field Depends)
   for dependency in fonts-dejavu-core libc6 libsdl2-2.0-0 libpng16-16; do
@@ -119,6 +137,16 @@ check_deb() {
   dpkg-deb -x "$deb" "$work/root"
   [ "$(ls "$work/root")" = usr ] || fail "the package installs outside /usr: $(ls "$work/root")"
   check_tree "$work/root/usr"
+
+  # The Maintainer is the build's to set; the placeholder is only the default.
+  local maintainer="A Packager <packager@example.org>"
+  "$(dirname "$cpack")/cmake" -S "$source" -B "$work/probe" -DNIMBREL_TESTS=OFF \
+    -DNIMBREL_BENCH=OFF "-DNIMBREL_MAINTAINER=$maintainer" >"$work/probe.log" 2>&1 \
+    || { cat "$work/probe.log" >&2; fail "cmake failed with NIMBREL_MAINTAINER set"; return; }
+  grep -qxF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$maintainer\")" "$work/probe/CPackConfig.cmake" \
+    || fail "NIMBREL_MAINTAINER does not set the package's Maintainer"
+  grep -qF -- " -- $maintainer  " "$work/probe/dist/doc/changelog" \
+    || fail "NIMBREL_MAINTAINER does not sign the changelog"
 }
 
 case $mode in
@@ -132,7 +160,7 @@ tree)
   ;;
 deb)
   cpack=$5
-  need dpkg-deb dpkg-shlibdeps groff desktop-file-validate xmllint
+  need dpkg-deb dpkg-shlibdeps groff desktop-file-validate xmllint lintian
   check_deb
   ;;
 esac
