@@ -1,10 +1,10 @@
 #include "app/display_choice.h"
 
-#include "host/saver_host.h"
-#include "platform/user/display_driver.h"
+#include "app/program_entry.h"
 #include "platform/display/sdl_display.h"
-#include "platform/kernel/profile.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/display_driver.h"
 #include "resources/resources.h"
 
 #include <cstdio>

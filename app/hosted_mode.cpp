@@ -1,9 +1,9 @@
 #include "app/hosted_mode.h"
 
 #include "app/exit_codes.h"
-#include "host/saver_host.h"
-#include "platform/user/display_driver.h"
+#include "app/program_entry.h"
 #include "platform/display/sdl_display.h"
+#include "platform/user/display_driver.h"
 #include "resources/resources.h"
 
 #include <csignal>

@@ -4,11 +4,11 @@
 #include "app/exit_codes.h"
 #include "app/hosted_mode.h"
 #include "app/instance_lock.h"
+#include "app/program_entry.h"
 #include "app/record.h"
 #include "app/settings_file.h"
 #include "app/settings_options.h"
 #include "app/version.h"
-#include "host/saver_host.h"
 #include "platform/user/display_driver.h"
 #include "resources/resources.h"
 

@@ -3,10 +3,11 @@
 // settings, starts the saver, runs it on to a virtual time and takes the
 // screen as RGBA pixels. One module instance runs one saver, as one process
 // does on the desktop: a new start is a new instance.
+#include "app/program_entry.h"
 #include "host/saver_host.h"
 #include "platform/api.h"
-#include "platform/user/display_driver.h"
 #include "platform/gdi/present.h"
+#include "platform/user/display_driver.h"
 #include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"

@@ -1,9 +1,9 @@
 // The program on the real display: `nimbrel /s` and `nimbrel /c` on the X
 // server of the tests (Xvfb under scripts/test), watched through screenshots
 // and driven with xdotool. Skipped when no X display can be reached.
-#include "host/saver_host.h"
-#include "platform/user/display_driver.h"
+#include "app/program_entry.h"
 #include "platform/kernel/clock.h"
+#include "platform/user/display_driver.h"
 #include "platform/user/scripted_input.h"
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"

@@ -4,11 +4,11 @@
 // inside whatever modal loop is running then.
 #pragma once
 
+#include "app/program_entry.h"
 #include "engine/image_generator.h"
 #include "engine/saver_engine.h"
 #include "host/change_password.h"
 #include "host/password.h"
-#include "host/saver_host.h"
 #include "host/saver_input.h"
 #include "host/unlock_prompt.h"
 #include "palette/palette_animator.h"

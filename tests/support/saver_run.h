@@ -3,6 +3,7 @@
 // virtual times to drive the run through the input source.
 #pragma once
 
+#include "app/program_entry.h"
 #include "engine/image_generator.h"
 #include "engine/saver_engine.h"
 #include "host/saver_host.h"

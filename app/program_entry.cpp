@@ -1,3 +1,5 @@
+#include "app/program_entry.h"
+
 #include "engine/saver_engine.h"
 #include "host/change_password.h"
 #include "host/saver_host.h"

@@ -1,3 +1,4 @@
+#include "app/program_entry.h"
 #include "host/saver_host.h"
 
 #include "tests/support/saver_run.h"
