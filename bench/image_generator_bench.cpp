@@ -6,7 +6,7 @@
 #include "engine/image_generator.h"
 #include "palette/palette_animator.h"
 #include "settings/settings_store.h"
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // One palette step and one new colour scheme, typical and worst case.
 #include "palette/palette_animator.h"
 #include "palette/wave_tables.h"
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <benchmark/benchmark.h>
 

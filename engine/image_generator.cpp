@@ -1,7 +1,7 @@
 #include "engine/image_generator.h"
 
 #include "settings/settings_store.h"
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <algorithm>
 #include <array>
@@ -14,9 +14,9 @@ ImageGeneratorRecord ImageGenerator{};
 namespace {
 
 constexpr std::int16_t paletteSize = 235;
-// 1/32767 and 0.05 as the single-precision values the arithmetic is built on,
-// written exactly (hex literals, bit pattern beside each).
-constexpr float drawScale = 0x1.0002p-15f; // 0x38000100
+// 0.05 as the single-precision value the arithmetic is built on, written
+// exactly (hex literal, bit pattern beside it); the draw scale is the random
+// source's.
 constexpr double drawCentre = 0.5;
 constexpr float roughnessUnit = 0x1.99999ap-5f; // 0x3D4CCCCD
 constexpr std::int16_t randomRoughness = 100;

@@ -3,7 +3,7 @@
 #include "engine/image_generator.h"
 #include "host/saver_input.h"
 #include "settings/settings_store.h"
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 SaverEngineRecord SaverEngine{};
 

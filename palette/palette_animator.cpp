@@ -1,7 +1,7 @@
 #include "palette/palette_animator.h"
 
 #include "palette/wave_tables.h"
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +14,6 @@ namespace {
 // Single-precision factors, written exactly (hex literals, bit pattern beside
 // each): the colours depend on every bit.
 constexpr float rampStart = 0x1p0f;                  // 0x3F800000, 1.0
-constexpr float drawScale = 0x1.0002p-15f;           // 0x38000100, ~1/32767
 constexpr float rampThreshold = 0x1.4f8b58p-17f;     // 0x3727C5AC, ~0.00001
 constexpr float stripeScale = 0x1.0004p-15f;         // 0x38000200, ~1/32766
 constexpr float initialDecayBase = 0x1p-1f;          // 0x3F000000, 0.5

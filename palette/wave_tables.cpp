@@ -1,6 +1,6 @@
 #include "palette/wave_tables.h"
 
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <cassert>
 #include <cmath>

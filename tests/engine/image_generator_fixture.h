@@ -6,7 +6,7 @@
 #include "engine/image_generator.h"
 #include "platform/kernel/failures.h"
 #include "settings/settings_store.h"
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <gtest/gtest.h>
 

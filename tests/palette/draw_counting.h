@@ -1,7 +1,7 @@
 // Replays of the saver's random source, to count and predict draws in tests.
 #pragma once
 
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <gtest/gtest.h>
 

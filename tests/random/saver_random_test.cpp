@@ -1,4 +1,4 @@
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
-#include "shared/saver_random.h"
+#include "random/saver_random.h"
 
 SaverRandomState SaverRandom{};

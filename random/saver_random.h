@@ -28,3 +28,7 @@ inline std::int16_t DrawSaverRandom()
 {
     return NextSaverRandom(SaverRandom.state);
 }
+
+// A draw times this is a fraction of 0..1: ~1/32767 as the single-precision
+// value the arithmetic is built on, written exactly (0x38000100).
+constexpr float drawScale = 0x1.0002p-15f;
