@@ -12,9 +12,13 @@
 #include "platform/user/input.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -547,6 +551,52 @@ private:
     Uint64 displayReadAt_ = 0;
 };
 
+// Where no session bus is to be found, libdbus starts one for SDL's start
+// through dbus-launch: an exec down every folder of PATH, and a bus daemon
+// left running where dbus-launch is installed. The saver asks nothing of
+// D-Bus, so for SDL_Init alone it gets an address that libdbus refuses at
+// once; a bus named in the environment or in the runtime folder is used as
+// before.
+class NoBusLaunched {
+public:
+    NoBusLaunched()
+    {
+        const char* address = std::getenv(sessionBusVariable);
+        if ((address != nullptr && *address != '\0') || RuntimeFolderHasBus())
+            return;
+        setenv(sessionBusVariable, "disabled:", 1);
+        set_ = true;
+    }
+    NoBusLaunched(const NoBusLaunched&) = delete;
+    NoBusLaunched& operator=(const NoBusLaunched&) = delete;
+    ~NoBusLaunched()
+    {
+        if (set_)
+            unsetenv(sessionBusVariable);
+    }
+
+private:
+    static constexpr const char* sessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+    static bool RuntimeFolderHasBus()
+    {
+        const char* folder = std::getenv("XDG_RUNTIME_DIR");
+        if (folder == nullptr || *folder == '\0')
+            return false;
+        struct stat status {};
+        return stat((std::string(folder) + "/bus").c_str(), &status) == 0 &&
+               S_ISSOCK(status.st_mode);
+    }
+
+    bool set_ = false;
+};
+
+bool StartSdlVideo()
+{
+    NoBusLaunched noBusLaunched;
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 } // namespace
 
 void ChooseSdlVideoDriver(const char* driver)
@@ -567,7 +617,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (options.hostWindow != 0 || options.hostRootWindow)
         CatchHostedWindowErrors();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlVideo()) {
         error = SDL_GetError();
         return nullptr;
     }

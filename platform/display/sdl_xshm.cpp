@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 namespace {
@@ -112,6 +113,11 @@ bool Make(SharedPixels& shared, int width, int height)
         DestroyImage(image);
         return false;
     }
+#ifdef MADV_POPULATE_WRITE
+    // The whole frame is written at once: its pages are made in one call
+    // rather than taken a fault at a time (a 1920 x 1080 frame has two thousand).
+    madvise(memory, bytes, MADV_POPULATE_WRITE);
+#endif
     segment.shmaddr = image->data = static_cast<char*>(memory);
     segment.readOnly = False;
     bool attached = Attach(shared.display, segment);
