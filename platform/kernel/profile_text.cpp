@@ -252,11 +252,32 @@ bool HasBlankAtAnEnd(std::string_view text)
     return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
 }
 
+// Some editors start a file with UTF-8's byte-order mark; it belongs to no line.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    if (text.starts_with(byteOrderMark))
+        text.remove_prefix(byteOrderMark.size());
+    return text;
+}
+
+std::string EditLines(std::string_view text, const char* section, const char* key,
+                      const char* value)
+{
+    if (key == nullptr)
+        return WithoutSection(text, section);
+    if (value == nullptr)
+        return WithoutEntry(text, section, key);
+    return WithEntry(text, section, key, value);
+}
+
 } // namespace
 
 std::optional<std::string> FindProfileValue(std::string_view text, const char* section,
                                             const char* key)
 {
+    text = WithoutByteOrderMark(text);
     auto found = FindSection(text, section);
     if (!found)
         return std::nullopt;
@@ -284,11 +305,9 @@ bool IsWritableProfileEntry(const char* section, const char* key, const char* va
 std::string EditProfileText(std::string_view text, const char* section, const char* key,
                             const char* value)
 {
-    if (key == nullptr)
-        return WithoutSection(text, section);
-    if (value == nullptr)
-        return WithoutEntry(text, section, key);
-    return WithEntry(text, section, key, value);
+    std::string_view lines = WithoutByteOrderMark(text);
+    std::string edited(text.substr(0, text.size() - lines.size()));
+    return edited + EditLines(lines, section, key, value);
 }
 
 std::uint16_t ProfileValueNumber(std::string_view value)

@@ -1,6 +1,7 @@
 // The text of a profile file, looked up and edited in place. Each line keeps
 // its own bytes, its line end included, so an edit touches nothing but the
-// lines it is about. CR, LF and CRLF all end a line.
+// lines it is about. CR, LF and CRLF all end a line. A UTF-8 byte-order mark
+// at the start is passed over when reading and kept when editing.
 #pragma once
 
 #include <cstdint>

@@ -263,6 +263,25 @@ TEST_F(Profile, EveryKindOfLineEndReadsAlikeAndWritesKeepTheFilesOwn)
     }
 }
 
+// Some editors start the file with UTF-8's byte-order mark: the first section
+// still reads, and every kind of write keeps the mark where it was.
+TEST_F(Profile, ByteOrderMarkIsSkippedOnReadAndKeptOnWrite)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    WriteIni(mark + "[ScreenSaver]\r\nPWProtected=1\r\n[T]\r\nk=4\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("ScreenSaver", "PWProtected", 0, "control.ini"), 1u);
+    EXPECT_EQ(WritePrivateProfileString("ScreenSaver", "PWProtected", "0", "control.ini"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("T", "j", "5", "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), mark + "[ScreenSaver]\r\nPWProtected=0\r\n[T]\r\nk=4\r\nj=5\r\n");
+    EXPECT_EQ(WritePrivateProfileString("ScreenSaver", nullptr, nullptr, "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), mark + "[T]\r\nk=4\r\nj=5\r\n");
+
+    WriteIni(mark);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "1", "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), mark + "[S]\nk=1\n");
+    EXPECT_EQ(ReadString("S", "k"), "1");
+}
+
 // A removed key or section reads as missing afterwards, every copy of it gone.
 TEST_F(Profile, RemovalTakesEveryCopy)
 {
