@@ -72,12 +72,10 @@ BOOL CheckUnlock(HWND saverWindow)
     if (LoadedTexts.IniFile[0] == '\0')
         LoadStrings();
     auto instance = static_cast<HINSTANCE>(GetWindowWord(saverWindow, GWW_HINSTANCE));
-    // Read afresh at every attempt, not taken from the settings read at start.
-    UINT isProtected = GetPrivateProfileInt(LoadedTexts.SaverSection, LoadedTexts.PWProtectedKey, 0,
-                                            LoadedTexts.IniFile);
-    // A file that exists but cannot be read keeps the saver locked: its
-    // default would unprotect it.
-    if (isProtected == 0 && LastProfileFailure().error == 0)
+    // Read afresh at every attempt, not taken from the settings read at start;
+    // a file that cannot be read leaves the flag as it was last read, since
+    // its default would unprotect a locked saver.
+    if (ReadProtectionFlag() == 0)
         return TRUE;
     FARPROC prompt = MakeProcInstance(AsFarProc(DLGGETPASSWORD), instance);
     if (prompt == nullptr)

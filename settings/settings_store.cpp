@@ -10,6 +10,7 @@
 SaverSettingsRecord SaverSettings{};
 LoadedTextsRecord LoadedTexts{};
 SettingsOverrideRecord SettingsOverride{};
+ProtectionFlagRecord ProtectionFlag{};
 
 namespace {
 
@@ -48,6 +49,8 @@ void ReadStoredSettings()
     SaverSettings.Speed = ReadSetting("Speed", 30);
     SaverSettings.Effect = ReadSetting("Effect", 4);
     SaverSettings.PWProtected = ReadSetting(LoadedTexts.PWProtectedKey, 0);
+    if (LastProfileFailure().error == 0)
+        ProtectionFlag.lastRead = static_cast<std::uint16_t>(SaverSettings.PWProtected);
     SaverSettings.Shifted = ReadSetting("Shifted", 1);
 }
 
@@ -61,6 +64,16 @@ void ReadSettings()
     SaverSettings.Speed = given.Speed.value_or(SaverSettings.Speed);
     SaverSettings.Effect = given.Effect.value_or(SaverSettings.Effect);
     SaverSettings.Shifted = given.Shifted.value_or(SaverSettings.Shifted);
+}
+
+UINT ReadProtectionFlag()
+{
+    UINT flag = GetPrivateProfileInt(LoadedTexts.SaverSection, LoadedTexts.PWProtectedKey, 0,
+                                     LoadedTexts.IniFile);
+    if (LastProfileFailure().error != 0)
+        return ProtectionFlag.lastRead.value_or(1);
+    ProtectionFlag.lastRead = flag;
+    return flag;
 }
 
 BOOL WriteSetting(const char* section, const char* key, std::int16_t value)

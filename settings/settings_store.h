@@ -36,6 +36,15 @@ struct SettingsOverrideRecord {
 
 extern SettingsOverrideRecord SettingsOverride;
 
+// The protection flag as last read from the file with success, by the
+// settings or by a close attempt: what a close attempt goes by when the file
+// cannot be read. Nothing before the first read that succeeds.
+struct ProtectionFlagRecord {
+    std::optional<UINT> lastRead;
+};
+
+extern ProtectionFlagRecord ProtectionFlag;
+
 // The values the setup dialog lets the user choose.
 struct SettingRange {
     std::int16_t minimum;
@@ -69,6 +78,9 @@ void LoadStrings();
 void ReadSettings();
 // The settings of the file alone: what the setup dialog shows and writes.
 void ReadStoredSettings();
+// The protection flag read afresh from the file; when the file cannot be
+// read, the last value read, else 1 (a lock is kept shut).
+UINT ReadProtectionFlag();
 // Writes one setting as the decimal text of its unsigned 16-bit value.
 // FALSE when the write fails.
 BOOL WriteSetting(const char* section, const char* key, std::int16_t value);

@@ -187,6 +187,44 @@ TEST_F(UnlockPromptTest, AFileThatCannotBeReadKeepsTheSaverLocked)
     EXPECT_EQ(endedAtMs, 600u);
 }
 
+// When the file turns unreadable, a close attempt goes by the flag as last
+// read: an unprotected saver still ends on a key, and one that was protected
+// after its start, as a close attempt read it, stays locked.
+TEST_F(UnlockPromptTest, AFileThatCannotBeReadKeepsTheFlagAsLastRead)
+{
+    WriteSettings("PWProtected=0\n");
+    At(150, [] { InjectFailure(Failure::ProfileRead, 0, -1); });
+    At(200, [] { PressKey(VK_SPACE); });
+    At(1000, [] {
+        ADD_FAILURE() << "the unprotected saver did not end";
+        PostQuitMessage(0);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 200u);
+
+    ClearFailures();
+    Restart();
+    WriteSettings("PWProtected=0\n");
+    At(150, [this] { Protect("secret"); });
+    At(200, [] { PressKey(VK_SPACE); });
+    At(300, [] {
+        ASSERT_NE(Prompt(), 0);
+        PressKey(VK_ESCAPE);
+        InjectFailure(Failure::ProfileRead, 0, -1);
+    });
+    At(400, [] {
+        EXPECT_EQ(Prompt(), 0);
+        PressKey(VK_SPACE);
+    });
+    At(500, [] {
+        EXPECT_NE(Prompt(), 0);
+        ClearFailures();
+        TypeText("secret\n");
+    });
+    EXPECT_EQ(RunSaver(), 0);
+    EXPECT_EQ(endedAtMs, 500u);
+}
+
 TEST_F(UnlockPromptTest, ThePasswordFieldTakesTwentyCharacters)
 {
     Protect("secret");

@@ -23,6 +23,7 @@ inline void ResetSaverRecords()
     LoadedTexts = LoadedTextsRecord{};
     SaverSettings = SaverSettingsRecord{};
     SettingsOverride = SettingsOverrideRecord{};
+    ProtectionFlag = ProtectionFlagRecord{};
     ConfigureDialog = ConfigureDialogRecord{};
     ChangePassword = ChangePasswordRecord{};
 }
