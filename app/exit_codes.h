@@ -4,5 +4,6 @@
 
 constexpr int exitSuccess = 0;
 // Nothing ran, or a run could not finish: a bad argument, no display, an
-// unreadable settings file, an output that could not be written.
+// unreadable settings file, an output that could not be written, another
+// saver running already.
 constexpr int exitFailure = 2;

@@ -35,6 +35,11 @@ void Warn(const std::string& what)
 
 } // namespace
 
+std::string InstanceLockPath()
+{
+    return WindowsDirectory() + "/" + lockFileName;
+}
+
 InstanceLock TakeInstanceLock()
 {
     std::string directory = WindowsDirectory();
@@ -47,7 +52,7 @@ InstanceLock TakeInstanceLock()
         Warn("cannot make " + directory);
         return InstanceLock::Unavailable;
     }
-    std::string path = directory + "/" + lockFileName;
+    std::string path = InstanceLockPath();
     // Kept open, and so locked, until the process ends.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

@@ -67,11 +67,21 @@ int RunSaverModule(const std::vector<std::string>& arguments)
     HINSTANCE instance = RegisterModule(SaverModuleResources);
     std::string commandLine = JoinArguments(arguments);
     // Looked at before the display, so that the saver refuses without one.
+    const bool saverMode = IsSaverCommandLine(commandLine.c_str()) != FALSE;
     ProfileFailure settingsProblem = SettingsFileProblem(instance);
     if (settingsProblem.error != 0) {
         std::fprintf(stderr, "nimbrel: %s\n", SettingsProblemLine(settingsProblem).c_str());
-        if (IsSaverCommandLine(commandLine.c_str()))
+        if (saverMode)
             return exitFailure;
+    }
+    // Only a running saver keeps another from starting: a setup dialog
+    // takes no lock, so a lock never fails to come while one is open. A
+    // refused saver ends with a failure, since it locks nothing itself.
+    if (saverMode && TakeInstanceLock() == InstanceLock::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "nimbrel: another saver is running (it holds %s); this one does not start\n",
+                     InstanceLockPath().c_str());
+        return exitFailure;
     }
     std::string error;
     if (!SetUpDisplay(error)) {
@@ -83,11 +93,8 @@ int RunSaverModule(const std::vector<std::string>& arguments)
         ShowSettingsFileProblem(instance, settingsProblem);
         return exitFailure;
     }
-    // Another running copy shows as a previous instance, as the system
-    // once told a module that was already loaded.
-    HINSTANCE previousInstance = TakeInstanceLock() == InstanceLock::HeldElsewhere ? instance : 0;
     WarnWhenThePasswordCannotLock(instance, commandLine.c_str());
-    return NimbrelMain(instance, previousInstance, commandLine.c_str(), SW_SHOWNORMAL);
+    return NimbrelMain(instance, 0, commandLine.c_str(), SW_SHOWNORMAL);
 }
 
 // The recording uses the settings too: they may be missing, never unreadable.

@@ -94,20 +94,31 @@ TEST_F(NimbrelProcessTest, SignalsCloseTheSaverTheNormalWay)
     }
 }
 
-TEST_F(NimbrelProcessTest, ASecondSaverEndsAtOnceWhileConfigurationStillOpens)
+// An open setup dialog keeps no saver from starting; a running saver keeps a
+// second one from starting, which says so and fails, and leaves the dialog free.
+TEST_F(NimbrelProcessTest, OnlyARunningSaverKeepsASecondOneFromStarting)
 {
+    ChildProcess earlySetup = StartNimbrel({"/c"}, home.Home());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(earlySetup.Running());
     ChildProcess first = StartNimbrel({"/s"}, home.Home());
     ASSERT_TRUE(WaitForLock(home.Home()));
-    ProcessResult second = RunNimbrelProcess({"/s"}, home.Home());
-    EXPECT_EQ(second.exitCode, 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(first.Running());
+
+    ProcessResult second = RunNimbrelProcess({"/S"}, home.Home());
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.err, "nimbrel: another saver is running (it holds " + home.Home() +
+                              "/nimbrel.lock); this one does not start\n");
     EXPECT_TRUE(first.Running());
 
     ChildProcess setup = StartNimbrel({"/c"}, home.Home());
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(setup.Running());
-    setup.Signal(SIGTERM);
-    EXPECT_EQ(setup.Finish(10s).exitCode, 1);
-
+    for (ChildProcess* dialog : {&setup, &earlySetup}) {
+        dialog->Signal(SIGTERM);
+        EXPECT_EQ(dialog->Finish(10s).exitCode, 1);
+    }
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Finish(10s).exitCode, 0);
 }
