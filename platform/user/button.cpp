@@ -128,7 +128,7 @@ DWORD StyleOf(HWND button)
 
 const ButtonStyle& ButtonStyleOf(HWND button)
 {
-    return buttonStyles[StyleOf(button) & 0x0F];
+    return buttonStyles[StyleOf(button) & BS_TYPEMASK];
 }
 
 void Redraw(HWND button)
@@ -157,7 +157,8 @@ void SetCheck(HWND button, WORD check)
 void SetButtonStyle(HWND button, WPARAM style, LPARAM redraw)
 {
     const DWORD old = StyleOf(button);
-    SetWindowLong(button, GWL_STYLE, static_cast<LONG>((old & ~DWORD{0x0F}) | (style & 0x0F)));
+    SetWindowLong(button, GWL_STYLE,
+                  static_cast<LONG>((old & ~BS_TYPEMASK) | (style & BS_TYPEMASK)));
     if (LOWORD(static_cast<DWORD>(redraw)) != 0)
         Redraw(button);
 }
@@ -293,7 +294,7 @@ ButtonFace FaceOf(HWND button, const ButtonState& state)
     face.pressed = state.pressed;
     face.focused = state.focused;
     face.disabled = !IsWindowEnabled(button);
-    face.isDefault = (StyleOf(button) & 0x0F) == BS_DEFPUSHBUTTON;
+    face.isDefault = (StyleOf(button) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     return face;
 }
 

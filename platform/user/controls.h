@@ -12,6 +12,8 @@ constexpr DWORD BS_RADIOBUTTON = 0x04;
 constexpr DWORD BS_GROUPBOX = 0x07;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x09;
 constexpr DWORD BS_LEFTTEXT = 0x20;
+// The style's low four bits: which of the styles above the button is.
+constexpr DWORD BS_TYPEMASK = 0x0F;
 
 constexpr UINT BM_GETCHECK = WM_USER + 0;
 constexpr UINT BM_SETCHECK = WM_USER + 1;
@@ -27,6 +29,8 @@ constexpr DWORD SS_CENTER = 0x01;
 constexpr DWORD SS_RIGHT = 0x02;
 constexpr DWORD SS_ICON = 0x03;
 constexpr DWORD SS_NOPREFIX = 0x80; // an ampersand is shown, not a mnemonic
+// The style's low four bits: which of the styles above the control is.
+constexpr DWORD SS_TYPEMASK = 0x0F;
 constexpr UINT STM_SETICON = WM_USER + 0;
 constexpr UINT STM_GETICON = WM_USER + 1;
 

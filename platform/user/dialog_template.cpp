@@ -68,7 +68,7 @@ bool CreateItems(HINSTANCE instance, const DialogTemplate& dialog, DialogRecord&
             return false;
         record.items.push_back(control);
         const bool defaultButton =
-            IsButtonClass(item.className) && (item.style & 0x0F) == BS_DEFPUSHBUTTON;
+            IsButtonClass(item.className) && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         if (defaultButton && record.defaultId == 0) {
             record.defaultId = item.id;
             record.defaultLook = control;

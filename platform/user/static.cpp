@@ -29,7 +29,7 @@ DWORD StyleOf(HWND control)
 
 DWORD KindOf(HWND control)
 {
-    return StyleOf(control) & 0x0F;
+    return StyleOf(control) & SS_TYPEMASK;
 }
 
 void Redraw(HWND control)
