@@ -10,13 +10,6 @@ ChangePasswordRecord ChangePassword{};
 
 namespace {
 
-constexpr std::int16_t idOldEdit = 104;
-constexpr std::int16_t idNewEdit = 105;
-constexpr std::int16_t idRetypeEdit = 106;
-constexpr std::int16_t idOldLabel = 100;
-constexpr std::int16_t idNewLabel = 101;
-constexpr std::int16_t idRetypeLabel = 102;
-constexpr std::int16_t idHelp = 109;
 constexpr std::int16_t fieldLimit = 20;
 
 // A field read with at most 20 characters, wiped when it goes.
@@ -52,13 +45,13 @@ void EnableNewFields(BOOL enable)
 
 BOOL InitChangePassword(HWND dialog)
 {
-    ChangePassword.oldEdit = GetDlgItem(dialog, idOldEdit);
-    ChangePassword.newEdit = GetDlgItem(dialog, idNewEdit);
-    ChangePassword.retypeEdit = GetDlgItem(dialog, idRetypeEdit);
+    ChangePassword.oldEdit = GetDlgItem(dialog, IDC_OLD_PASSWORD);
+    ChangePassword.newEdit = GetDlgItem(dialog, IDC_NEW_PASSWORD);
+    ChangePassword.retypeEdit = GetDlgItem(dialog, IDC_RETYPE_PASSWORD);
     ChangePassword.okButton = GetDlgItem(dialog, IDOK);
-    ChangePassword.oldLabel = GetDlgItem(dialog, idOldLabel);
-    ChangePassword.newLabel = GetDlgItem(dialog, idNewLabel);
-    ChangePassword.retypeLabel = GetDlgItem(dialog, idRetypeLabel);
+    ChangePassword.oldLabel = GetDlgItem(dialog, IDC_OLD_LABEL);
+    ChangePassword.newLabel = GetDlgItem(dialog, IDC_NEW_LABEL);
+    ChangePassword.retypeLabel = GetDlgItem(dialog, IDC_RETYPE_LABEL);
     PostMessage(ChangePassword.oldEdit, EM_LIMITTEXT, fieldLimit, 0);
     PostMessage(ChangePassword.newEdit, EM_LIMITTEXT, fieldLimit, 0);
     PostMessage(ChangePassword.retypeEdit, EM_LIMITTEXT, fieldLimit, 0);
@@ -80,12 +73,12 @@ BOOL InitChangePassword(HWND dialog)
 
 void OldFieldChanged(HWND dialog)
 {
-    EnableNewFields(FieldIsEmpty(dialog, idOldEdit) ? FALSE : TRUE);
+    EnableNewFields(FieldIsEmpty(dialog, IDC_OLD_PASSWORD) ? FALSE : TRUE);
 }
 
 void NewFieldChanged(HWND dialog)
 {
-    bool empty = FieldIsEmpty(dialog, idNewEdit);
+    bool empty = FieldIsEmpty(dialog, IDC_NEW_PASSWORD);
     if (PasswordStored()) {
         EnableWindow(ChangePassword.okButton, TRUE);
         return;
@@ -111,17 +104,17 @@ void QuitHelpIfShown(HWND dialog)
 void RejectOldPassword(HWND dialog)
 {
     MessageBox(dialog, LoadedTexts.WrongOldMessage, LoadedTexts.ChangeCaption, MB_OK | MB_ICONHAND);
-    SetDlgItemText(dialog, idNewEdit, "");
-    SetDlgItemText(dialog, idRetypeEdit, "");
-    SetDlgItemText(dialog, idOldEdit, "");
+    SetDlgItemText(dialog, IDC_NEW_PASSWORD, "");
+    SetDlgItemText(dialog, IDC_RETYPE_PASSWORD, "");
+    SetDlgItemText(dialog, IDC_OLD_PASSWORD, "");
     SetFocus(ChangePassword.oldEdit);
 }
 
 void RejectMismatch(HWND dialog)
 {
     MessageBox(dialog, LoadedTexts.MismatchMessage, LoadedTexts.ChangeCaption, MB_OK | MB_ICONHAND);
-    SetDlgItemText(dialog, idNewEdit, "");
-    SetDlgItemText(dialog, idRetypeEdit, "");
+    SetDlgItemText(dialog, IDC_NEW_PASSWORD, "");
+    SetDlgItemText(dialog, IDC_RETYPE_PASSWORD, "");
     SetFocus(ChangePassword.newEdit);
 }
 
@@ -130,10 +123,10 @@ BOOL AcceptOrReject(HWND dialog)
     FieldText oldText;
     FieldText newText;
     FieldText retypeText;
-    ReadField(dialog, idOldEdit, oldText);
+    ReadField(dialog, IDC_OLD_PASSWORD, oldText);
     ScramblePassword(oldText.text);
-    ReadField(dialog, idNewEdit, newText);
-    ReadField(dialog, idRetypeEdit, retypeText);
+    ReadField(dialog, IDC_NEW_PASSWORD, newText);
+    ReadField(dialog, IDC_RETYPE_PASSWORD, retypeText);
     if (PasswordStored() && lstrcmpi(oldText.text, ChangePassword.StoredPassword) != 0) {
         RejectOldPassword(dialog);
         return TRUE;
@@ -166,10 +159,10 @@ void ShowHelp(HWND dialog)
 BOOL Command(HWND dialog, WPARAM id)
 {
     switch (id) {
-    case idOldEdit:
+    case IDC_OLD_PASSWORD:
         OldFieldChanged(dialog);
         return FALSE;
-    case idNewEdit:
+    case IDC_NEW_PASSWORD:
         NewFieldChanged(dialog);
         return FALSE;
     case IDOK:
@@ -178,7 +171,7 @@ BOOL Command(HWND dialog, WPARAM id)
         CloseDialog(dialog, 0);
         QuitHelpIfShown(dialog);
         return TRUE;
-    case idHelp:
+    case IDC_PASSWORD_HELP:
         ShowHelp(dialog);
         return TRUE;
     default:

@@ -11,11 +11,6 @@ struct UnlockPromptRecord {
 
 extern UnlockPromptRecord UnlockPrompt;
 
-// Control ids of the two templates.
-constexpr std::int16_t IDC_PASSWORD_LABEL = 103;
-constexpr std::int16_t IDC_PASSWORD_EDIT = 107;
-constexpr std::int16_t IDC_PROMPT_ICON = 108;
-
 // The prompt ends with 1 for the correct password and 0 otherwise.
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The box always ends with 1.

@@ -150,16 +150,16 @@ void ChooseEffect(PaletteContext* ctx, std::int16_t effect)
     ctx->stripes = 0;
     ctx->spikes = static_cast<std::int16_t>(Draw(2));
     switch (PaletteAnimator.currentEffect) {
-    case 0:
+    case BugifyEffect:
         ctx->decay = 1;
         break;
-    case 1:
+    case StripedEffect:
         ctx->stripes = 1;
         break;
-    case 2:
+    case SmoothEffect:
         ctx->spikes = 0;
         break;
-    case 3:
+    case CourseEffect:
         ctx->spikes = 1;
         break;
     default:

@@ -5,6 +5,16 @@
 
 constexpr int animatedEntries = 235;
 
+// The effects, as the Effect setting numbers them; any other number
+// chooses as RandomEffect does.
+enum SaverEffect : std::int16_t {
+    BugifyEffect = 0,
+    StripedEffect = 1,
+    SmoothEffect = 2,
+    CourseEffect = 3,
+    RandomEffect = 4,
+};
+
 // The LOGPALETTE block with room for one spare entry (235) that the shifted
 // blue move reads.
 struct PaletteBlock {
@@ -45,7 +55,7 @@ struct PaletteContext {
 
 // Module-level state beside the record; at most one animator lives at a time.
 struct PaletteAnimatorState {
-    std::int16_t currentEffect = 4;
+    std::int16_t currentEffect = RandomEffect;
     HPALETTE paletteHandle = 0;
     HPALETTE previousPalette = 0;
 };

@@ -2,16 +2,13 @@
 
 #include "host/change_password.h"
 #include "host/saver_host.h"
+#include "palette/palette_animator.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
 ConfigureDialogRecord ConfigureDialog{};
 
 namespace {
-
-constexpr std::int16_t idSetPassword = 109;
-constexpr std::int16_t idPasswordProtected = 108;
-constexpr std::int16_t idShifted = 1018;
 
 // The five scroll-bar rows, in the order every pass takes them.
 struct ScrollRow {
@@ -22,11 +19,14 @@ struct ScrollRow {
 };
 
 constexpr ScrollRow scrollRows[] = {
-    {&SaverSettingsRecord::Roughness, 1010, roughnessRange, 104},
-    {&SaverSettingsRecord::ImageDuration, 1007, imageDurationRange, 102},
-    {&SaverSettingsRecord::Duration, 1008, durationRange, 103},
-    {&SaverSettingsRecord::Speed, 1009, speedRange, 1005},
-    {&SaverSettingsRecord::UpdateFrequency, 1011, updateFrequencyRange, 1006},
+    {&SaverSettingsRecord::Roughness, IDC_ROUGHNESS_BAR, roughnessRange, IDC_ROUGHNESS_NUMBER},
+    {&SaverSettingsRecord::ImageDuration, IDC_IMAGE_DURATION_BAR, imageDurationRange,
+     IDC_IMAGE_DURATION_NUMBER},
+    {&SaverSettingsRecord::Duration, IDC_PALETTE_DURATION_BAR, durationRange,
+     IDC_PALETTE_DURATION_NUMBER},
+    {&SaverSettingsRecord::Speed, IDC_SPEED_BAR, speedRange, IDC_SPEED_NUMBER},
+    {&SaverSettingsRecord::UpdateFrequency, IDC_UPDATE_FREQUENCY_BAR, updateFrequencyRange,
+     IDC_UPDATE_FREQUENCY_NUMBER},
 };
 
 // The effect buttons, in the order the dialog sets and reads them.
@@ -36,7 +36,8 @@ struct EffectButton {
 };
 
 constexpr EffectButton effectButtons[] = {
-    {1012, 0}, {1013, 1}, {1016, 2}, {1017, 3}, {1014, 4},
+    {IDC_BUGIFY, BugifyEffect}, {IDC_STRIPED, StripedEffect}, {IDC_SMOOTH, SmoothEffect},
+    {IDC_COURSE, CourseEffect}, {IDC_RANDOM, RandomEffect},
 };
 
 HWND BarOf(HWND dialog, const ScrollRow& row)
@@ -59,11 +60,11 @@ BOOL InitConfigureDialog(HWND dialog)
         SendDlgItemMessage(dialog, e.button, BM_SETCHECK, SaverSettings.Effect == e.effect ? 1 : 0,
                            0);
     // The values as read, not reduced to 0 or 1.
-    SendDlgItemMessage(dialog, idShifted, BM_SETCHECK, static_cast<WPARAM>(SaverSettings.Shifted),
+    SendDlgItemMessage(dialog, IDC_SHIFTED, BM_SETCHECK, static_cast<WPARAM>(SaverSettings.Shifted),
                        0);
-    SendDlgItemMessage(dialog, idPasswordProtected, BM_SETCHECK,
+    SendDlgItemMessage(dialog, IDC_PASSWORD_PROTECTED, BM_SETCHECK,
                        static_cast<WPARAM>(SaverSettings.PWProtected), 0);
-    ConfigureDialog.setPasswordButton = GetDlgItem(dialog, idSetPassword);
+    ConfigureDialog.setPasswordButton = GetDlgItem(dialog, IDC_SET_PASSWORD);
     EnableWindow(ConfigureDialog.setPasswordButton, SaverSettings.PWProtected != 0);
     ConfigureDialog.okButton = GetDlgItem(dialog, IDOK);
     return TRUE;
@@ -115,15 +116,16 @@ BOOL MoveScrollBar(HWND dialog, WPARAM code, LPARAM lParam)
 // FALSE, after telling the user, when the settings could not be written.
 BOOL StoreSettings(HWND dialog)
 {
-    SaverSettings.Roughness = GetScrollPos(GetDlgItem(dialog, 1010), SB_CTL);
-    SaverSettings.ImageDuration = GetScrollPos(GetDlgItem(dialog, 1007), SB_CTL);
-    SaverSettings.Duration = GetScrollPos(GetDlgItem(dialog, 1008), SB_CTL);
-    SaverSettings.Speed = GetScrollPos(GetDlgItem(dialog, 1009), SB_CTL);
-    SaverSettings.UpdateFrequency = GetScrollPos(GetDlgItem(dialog, 1011), SB_CTL);
+    SaverSettings.Roughness = GetScrollPos(GetDlgItem(dialog, IDC_ROUGHNESS_BAR), SB_CTL);
+    SaverSettings.ImageDuration = GetScrollPos(GetDlgItem(dialog, IDC_IMAGE_DURATION_BAR), SB_CTL);
+    SaverSettings.Duration = GetScrollPos(GetDlgItem(dialog, IDC_PALETTE_DURATION_BAR), SB_CTL);
+    SaverSettings.Speed = GetScrollPos(GetDlgItem(dialog, IDC_SPEED_BAR), SB_CTL);
+    SaverSettings.UpdateFrequency =
+        GetScrollPos(GetDlgItem(dialog, IDC_UPDATE_FREQUENCY_BAR), SB_CTL);
     SaverSettings.PWProtected =
-        static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idPasswordProtected));
-    SaverSettings.Shifted = static_cast<std::int16_t>(IsDlgButtonChecked(dialog, idShifted));
-    SaverSettings.Effect = 4;
+        static_cast<std::int16_t>(IsDlgButtonChecked(dialog, IDC_PASSWORD_PROTECTED));
+    SaverSettings.Shifted = static_cast<std::int16_t>(IsDlgButtonChecked(dialog, IDC_SHIFTED));
+    SaverSettings.Effect = RandomEffect;
     for (const EffectButton& e : effectButtons)
         if (IsDlgButtonChecked(dialog, e.button))
             SaverSettings.Effect = e.effect;
@@ -141,7 +143,7 @@ void TogglePasswordProtected(HWND dialog)
     // The automatic check box has toggled itself already; it is set to the
     // value kept here.
     SaverSettings.PWProtected ^= 1;
-    CheckDlgButton(dialog, idPasswordProtected, static_cast<UINT>(SaverSettings.PWProtected));
+    CheckDlgButton(dialog, IDC_PASSWORD_PROTECTED, static_cast<UINT>(SaverSettings.PWProtected));
     EnableWindow(ConfigureDialog.setPasswordButton, SaverSettings.PWProtected != 0);
 }
 
@@ -167,10 +169,10 @@ BOOL Command(HWND dialog, WPARAM id)
     case IDCANCEL:
         EndDialog(dialog, 0);
         return TRUE;
-    case idPasswordProtected:
+    case IDC_PASSWORD_PROTECTED:
         TogglePasswordProtected(dialog);
         return FALSE;
-    case idSetPassword:
+    case IDC_SET_PASSWORD:
         OpenChangePassword(dialog);
         return FALSE;
     default:

@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include "host/saver_host.h"
+#include "palette/palette_animator.h"
 #include "platform/api.h"
 #include "resources/resources.h"
 
@@ -47,7 +48,7 @@ void ReadStoredSettings()
     SaverSettings.ImageDuration = ReadSetting("ImageDuration", 30);
     SaverSettings.Duration = ReadSetting("Duration", 15);
     SaverSettings.Speed = ReadSetting("Speed", 30);
-    SaverSettings.Effect = ReadSetting("Effect", 4);
+    SaverSettings.Effect = ReadSetting("Effect", RandomEffect);
     SaverSettings.PWProtected = ReadSetting(LoadedTexts.PWProtectedKey, 0);
     if (LastProfileFailure().error == 0)
         ProtectionFlag.lastRead = static_cast<std::uint16_t>(SaverSettings.PWProtected);
