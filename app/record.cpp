@@ -286,7 +286,7 @@ int RunRecord(const std::vector<std::string>& arguments)
         return Fail(error);
 
     UseVirtualClock(options->startTick);
-    SetDisplayBackend(MakeHeadlessDisplay(options->width, options->height));
+    SetDisplayBackend(MakeHeadlessDisplay(options->width, options->height, options->scale));
     std::signal(SIGINT, CloseOnSignal);
     std::signal(SIGTERM, CloseOnSignal);
     HINSTANCE instance = RegisterModule(SaverModuleResources);

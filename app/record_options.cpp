@@ -1,5 +1,7 @@
 #include "app/record_options.h"
 
+#include "platform/display/display_scale.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,9 +9,11 @@
 #include <filesystem>
 
 const char* const recordUsage =
-    "usage: nimbrel record [--size WxH] [--start-tick N] [--duration MS] [--fps N]\n"
-    "                      [--out FILE.gif|.mp4|.webm] [--snapshot MS:FILE.png]...\n"
+    "usage: nimbrel record [--size WxH] [--scale N] [--start-tick N] [--duration MS]\n"
+    "                      [--fps N] [--out FILE.gif|.mp4|.webm] [--snapshot MS:FILE.png]...\n"
     "  --size WxH         screen size, 1..16384 each (default 640x480)\n"
+    "  --scale N          each pixel of the windows over the saver (the password\n"
+    "                     prompt) shown as N x N, 1..8 (default 1)\n"
     "  --start-tick N     virtual clock at the start, decimal or 0x hex (default 0x1234)\n"
     "  --duration MS      virtual milliseconds to record (default 20000)\n"
     "  --fps N            frames per second of the animation, 1..100 (default 10)\n"
@@ -97,6 +101,12 @@ bool Apply(const std::string& name, const std::string& value, RecordOptions& opt
         if (ParseSize(value, options))
             return true;
         error = "--size takes WxH, each side 1..16384: " + value;
+    } else if (name == "--scale") {
+        if (std::optional<int> scale = ScaleOfText(value.c_str())) {
+            options.scale = *scale;
+            return true;
+        }
+        error = "--scale takes a whole number 1..8: " + value;
     } else if (name == "--start-tick") {
         if (auto tick = number(true)) {
             options.startTick = *tick;

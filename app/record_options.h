@@ -20,6 +20,7 @@ struct RecordOptions {
     std::uint32_t startTick = 0x1234;
     std::uint32_t durationMs = 20000;
     std::uint32_t fps = 10;
+    int scale = 1;       // of the windows other than the saver's (the password prompt)
     std::string outPath; // empty: no animation
     AnimationFormat outFormat = AnimationFormat::Gif;
     std::vector<SnapshotRequest> snapshots;

@@ -138,14 +138,14 @@ void PresentFrameToSdlWindow(benchmark::State& state)
     ResetSystemPalette();
     SystemPalette palette = TheSystemPalette();
     // The first present makes the window's surface.
-    bool shown = PresentToWindow(window, POINT{0, 0}, surface, MakeXrgbTable(palette),
+    bool shown = PresentToWindow(window, POINT{0, 0}, 1, surface, MakeXrgbTable(palette),
                                  RECT{0, 0, width, height});
     const std::uint64_t allocationsBefore = HeapAllocationCount();
     for (auto _ : state) {
         StepPalette(palette);
         const XrgbTable table = MakeXrgbTable(palette);
         shown = shown &&
-                PresentToWindow(window, POINT{0, 0}, surface, table, RECT{0, 0, width, height});
+                PresentToWindow(window, POINT{0, 0}, 1, surface, table, RECT{0, 0, width, height});
     }
     if (!shown)
         state.SkipWithError(SDL_GetError());

@@ -1,5 +1,6 @@
 #include "platform/display/sdl_display.h"
 
+#include "platform/display/display_scale.h"
 #include "platform/display/sdl_events.h"
 #include "platform/display/sdl_hold.h"
 #include "platform/display/sdl_hosted.h"
@@ -37,7 +38,8 @@ struct View {
 struct DisplayWindow {
     HWND handle = 0;
     bool fullscreen = false;
-    RECT rect{}; // where its views were made, for a fullscreen window
+    int scale = 1; // each surface pixel shown as a scale x scale block
+    RECT rect{};   // where its views were made, for a fullscreen window
     std::vector<View> views;
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
@@ -52,7 +54,8 @@ class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(const SdlDisplayOptions& options)
         : hosted_(options.hostWindow != 0 || options.hostRootWindow),
-          layout_(CurrentMonitorLayout()), desktop_(layout_.desktop)
+          layout_(CurrentMonitorLayout()), desktop_(layout_.desktop),
+          scaleChosen_(ScaleChosenByUser())
     {
         if (hosted_)
             hostView_ = OpenHostedView(options.hostWindow, options.hostRootWindow, hostError_);
@@ -117,9 +120,28 @@ public:
         return monitors;
     }
 
+    int ScaleAt(POINT screenPoint) override
+    {
+        if (hosted_ || layout_.monitors.empty())
+            return 1;
+        SDL_Point at{desktop_.x + screenPoint.x, desktop_.y + screenPoint.y};
+        std::size_t nearest = 0;
+        int nearestDistance = -1;
+        for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
+            const SDL_Rect& m = layout_.monitors[i];
+            int dx = std::max({m.x - at.x, at.x - (m.x + m.w - 1), 0});
+            int dy = std::max({m.y - at.y, at.y - (m.y + m.h - 1), 0});
+            if (nearestDistance < 0 || dx + dy < nearestDistance) {
+                nearest = i;
+                nearestDistance = dx + dy;
+            }
+        }
+        return scaleChosen_.value_or(layout_.scales[nearest]);
+    }
+
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
     {
-        DisplayWindow window{info.window, info.fullscreen, info.rect, {}, false, 0};
+        DisplayWindow window{info.window, info.fullscreen, info.scale, info.rect, {}, false, 0};
         if (info.fullscreen)
             OpenFullscreenViews(window, info);
         else
@@ -137,10 +159,13 @@ public:
         if (window == nullptr || window->fullscreen || window->views.empty())
             return;
         SDL_Window* view = window->views.front().window;
+        if (window->scale != info.scale)
+            window->presented = false;
+        window->scale = info.scale;
         SDL_SetWindowTitle(view, info.title);
-        SDL_SetWindowPosition(view, desktop_.x + info.rect.left, desktop_.y + info.rect.top);
-        SDL_SetWindowSize(view, std::max(info.rect.right - info.rect.left, 1),
-                          std::max(info.rect.bottom - info.rect.top, 1));
+        SDL_SetWindowPosition(view, desktop_.x + info.shown.left, desktop_.y + info.shown.top);
+        SDL_SetWindowSize(view, std::max(info.shown.right - info.shown.left, 1),
+                          std::max(info.shown.bottom - info.shown.top, 1));
     }
 
     void ShowSurfaceWindow(HWND handle, bool visible) override
@@ -196,7 +221,8 @@ public:
         RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
         bool shown = true;
         for (const View& view : window->views)
-            shown = PresentToWindow(view.window, view.part, pixels, table_, area) && shown;
+            shown = PresentToWindow(view.window, view.part, window->scale, pixels, table_, area) &&
+                    shown;
         window->presented = shown;
         window->presentedPaletteVersion = palette.version;
     }
@@ -453,9 +479,9 @@ private:
         if (info.topmost)
             flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         SDL_Window* view =
-            SDL_CreateWindow(info.title, desktop_.x + info.rect.left, desktop_.y + info.rect.top,
-                             std::max(info.rect.right - info.rect.left, 1),
-                             std::max(info.rect.bottom - info.rect.top, 1), flags);
+            SDL_CreateWindow(info.title, desktop_.x + info.shown.left, desktop_.y + info.shown.top,
+                             std::max(info.shown.right - info.shown.left, 1),
+                             std::max(info.shown.bottom - info.shown.top, 1), flags);
         if (view == nullptr)
             return;
         window.views.push_back(View{view, POINT{0, 0}, false});
@@ -542,6 +568,7 @@ private:
     bool hostGoneSeen_ = false;
     MonitorLayout layout_;
     SDL_Rect desktop_;
+    std::optional<int> scaleChosen_; // NIMBREL_SCALE
     std::vector<DisplayWindow> windows_;
     XrgbTable table_{};
     std::uint32_t tableVersion_ = 0;

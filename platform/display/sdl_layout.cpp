@@ -29,8 +29,12 @@ MonitorLayout CurrentMonitorLayout()
     MonitorLayout layout;
     std::vector<SDL_Rect> displays = SdlDisplayBounds();
     layout.monitors = XMonitors();
+    layout.scales = XMonitorScales();
     if (layout.monitors.empty())
         layout.monitors = displays;
+    // The monitors changed between the two questions, or they are not X's.
+    if (layout.scales.size() != layout.monitors.size())
+        layout.scales.assign(layout.monitors.size(), 1);
     for (const SDL_Rect& monitor : layout.monitors) {
         layout.sdlDisplays.push_back(
             std::any_of(displays.begin(), displays.end(),
@@ -48,5 +52,6 @@ MonitorLayout CurrentMonitorLayout()
 bool SameMonitors(const MonitorLayout& a, const MonitorLayout& b)
 {
     return std::equal(a.monitors.begin(), a.monitors.end(), b.monitors.begin(), b.monitors.end(),
-                      SameRect);
+                      SameRect) &&
+           a.scales == b.scales;
 }

@@ -9,6 +9,7 @@
 struct MonitorLayout {
     std::vector<SDL_Rect> monitors; // the primary first
     std::vector<bool> sdlDisplays;  // SDL has a display of exactly that rectangle
+    std::vector<int> scales;        // the whole-pixel scale of each (display_scale.h)
     SDL_Rect desktop{};             // all of them, clamped to 16-bit sizes
 };
 

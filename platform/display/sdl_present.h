@@ -10,10 +10,11 @@
 
 // Converts `area` of the surface (surface coordinates; what lies outside the
 // window's part is left out) into the window, whose top-left pixel shows
-// surface point `part`, and puts that area on screen. False when the window
-// has no surface to draw into.
-bool PresentToWindow(SDL_Window* window, POINT part, const Surface& surface, const XrgbTable& table,
-                     const RECT& area);
+// surface point `part`, each surface pixel a `scale` x `scale` block, and
+// puts that area on screen. False when the window has no surface to draw
+// into.
+bool PresentToWindow(SDL_Window* window, POINT part, int scale, const Surface& surface,
+                     const XrgbTable& table, const RECT& area);
 
 // Shows the window's pixels again as they were last presented (after an
 // exposure).

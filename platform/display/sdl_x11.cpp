@@ -1,12 +1,16 @@
 #include "platform/display/sdl_x11.h"
+#include "platform/display/display_scale.h"
 #include "platform/display/sdl_x11_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <poll.h>
 #include <unistd.h>
 
@@ -205,4 +209,57 @@ std::vector<SDL_Rect> XMonitors()
     if (found != nullptr)
         XRRFreeMonitors(found);
     return monitors;
+}
+
+namespace {
+
+// The resources as they are now: Xlib's copy is the one of when the
+// connection was opened.
+std::string XResources(Display* display)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1L << 20,
+                           False, XA_STRING, &type, &format, &count, &left, &data) == Success &&
+        data != nullptr && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
+    return text;
+}
+
+// Xft.dpi, else GDK_SCALE: one scale for the whole screen.
+std::optional<int> XScreenScale(Display* display)
+{
+    if (std::optional<double> dpi = XftDpiOf(XResources(display)))
+        return ScaleOfDpi(*dpi);
+    return ScaleOfText(std::getenv("GDK_SCALE"));
+}
+
+int ScaleOfPhysicalWidth(int pixels, int millimetres)
+{
+    return millimetres > 0 ? ScaleOfDpi(pixels * 25.4 / millimetres) : 1;
+}
+
+} // namespace
+
+std::vector<int> XMonitorScales()
+{
+    std::vector<int> scales;
+    if (x11.geometry == nullptr || x11.randrEventBase == 0)
+        return scales;
+    std::optional<int> screenScale = XScreenScale(x11.geometry);
+    int count = 0;
+    XRRMonitorInfo* found =
+        XRRGetMonitors(x11.geometry, DefaultRootWindow(x11.geometry), True, &count);
+    for (int i = 0; found != nullptr && i < count; ++i)
+        scales.push_back(
+            screenScale.value_or(ScaleOfPhysicalWidth(found[i].width, found[i].mwidth)));
+    if (found != nullptr)
+        XRRFreeMonitors(found);
+    return scales;
 }

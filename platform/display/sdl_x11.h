@@ -52,3 +52,7 @@ bool TakeXScreenChange();
 // sets), in root-window coordinates; empty when the server says nothing of
 // them.
 std::vector<SDL_Rect> XMonitors();
+// The whole-pixel scale of each of XMonitors()'s monitors (display_scale.h):
+// the X resource Xft.dpi where it is set, else GDK_SCALE, else the
+// monitor's own dots per inch from the physical size RandR gives it.
+std::vector<int> XMonitorScales();

@@ -20,22 +20,43 @@ void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& a
     ConvertToXrgb(surface, table, area, POINT{0, 0}, target, pitchBytes);
 }
 
-void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area, POINT origin,
-                   std::uint32_t* target, std::size_t pitchBytes)
+namespace {
+
+// `area` clipped to the surface, with the target's first pixel for it.
+XrgbRows RowsOf(const Surface& surface, const RECT& area, POINT origin, int scale,
+                std::uint32_t* target, std::size_t pitchBytes)
 {
     int left = std::max<int>(area.left, 0);
     int top = std::max<int>(area.top, 0);
     int right = std::min<int>(area.right, surface.width);
     int bottom = std::min<int>(area.bottom, surface.height);
     if (left >= right || top >= bottom)
-        return;
+        return XrgbRows{};
     auto* firstRow = reinterpret_cast<std::byte*>(target);
-    std::byte* rowStart = firstRow + static_cast<std::size_t>(top - origin.y) * pitchBytes;
-    XrgbRows rows{surface.Row(top) + left,
-                  static_cast<std::size_t>(surface.width),
-                  reinterpret_cast<std::uint32_t*>(rowStart) + (left - origin.x),
-                  pitchBytes,
-                  right - left,
-                  bottom - top};
-    ConvertRows(rows, table);
+    std::byte* rowStart =
+        firstRow + static_cast<std::size_t>((top - origin.y) * scale) * pitchBytes;
+    return XrgbRows{surface.Row(top) + left,
+                    static_cast<std::size_t>(surface.width),
+                    reinterpret_cast<std::uint32_t*>(rowStart) + (left - origin.x) * scale,
+                    pitchBytes,
+                    right - left,
+                    bottom - top};
+}
+
+} // namespace
+
+void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area, POINT origin,
+                   std::uint32_t* target, std::size_t pitchBytes)
+{
+    XrgbRows rows = RowsOf(surface, area, origin, 1, target, pitchBytes);
+    if (rows.rows > 0)
+        ConvertRows(rows, table);
+}
+
+void ConvertToXrgbInBlocks(const Surface& surface, const XrgbTable& table, const RECT& area,
+                           POINT origin, int scale, std::uint32_t* target, std::size_t pitchBytes)
+{
+    XrgbRows rows = RowsOf(surface, area, origin, scale, target, pitchBytes);
+    if (rows.rows > 0)
+        ConvertRowsInBlocks(rows, table, scale);
 }

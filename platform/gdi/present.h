@@ -22,3 +22,7 @@ void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& a
 // shows surface point `origin`; `area` must lie inside that part.
 void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area, POINT origin,
                    std::uint32_t* target, std::size_t pitchBytes);
+// The same with each pixel shown as a `scale` x `scale` block: surface point
+// p lands at (p - origin) * scale of the image.
+void ConvertToXrgbInBlocks(const Surface& surface, const XrgbTable& table, const RECT& area,
+                           POINT origin, int scale, std::uint32_t* target, std::size_t pitchBytes);

@@ -57,6 +57,20 @@ void ConvertRowsByTable(const XrgbRows& rows, const XrgbTable& table)
         ConvertRow(SourceRow(rows, y), rows.width, table, TargetRow(rows, y));
 }
 
+void ConvertRowsInBlocks(const XrgbRows& rows, const XrgbTable& table, int scale)
+{
+    auto rowBytes = static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(scale) *
+                    sizeof(std::uint32_t);
+    for (int y = 0; y < rows.rows; ++y) {
+        const BYTE* source = SourceRow(rows, y);
+        std::uint32_t* first = TargetRow(rows, y * scale);
+        for (int x = 0; x < rows.width; ++x)
+            std::fill_n(first + x * scale, scale, table[source[x]]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(TargetRow(rows, y * scale + copy), first, rowBytes);
+    }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 
 // Each byte of a pixel is looked up on its own: the table is split into four

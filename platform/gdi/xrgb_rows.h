@@ -24,6 +24,10 @@ struct XrgbRows {
 void ConvertRows(const XrgbRows& rows, const XrgbTable& table);
 
 void ConvertRowsByTable(const XrgbRows& rows, const XrgbTable& table);
+// Each pixel as a `scale` x `scale` block: the target holds `width` x
+// `scale` pixels in each of `rows` x `scale` rows. For the small windows
+// shown enlarged; a row is converted once and copied for the rest of its block.
+void ConvertRowsInBlocks(const XrgbRows& rows, const XrgbTable& table, int scale);
 // True when this processor has AVX-512 VBMI. On processors of other
 // architectures ConvertRowsByBytePermutes converts by table.
 bool BytePermutesAvailable();

@@ -39,7 +39,7 @@ BOOL GetCursorPos(POINT* point)
 void SetCursorPos(std::int16_t x, std::int16_t y)
 {
     CursorState.position = ClippedToScreen(x, y);
-    TheDisplayBackend().WarpCursor(CursorState.position);
+    TheDisplayBackend().WarpCursor(ShownPixelOf(CursorState.position));
 }
 
 void MoveCursorTo(int x, int y)

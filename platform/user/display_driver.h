@@ -16,9 +16,13 @@
 // owner's surface before it is presented.
 struct SurfaceWindowInfo {
     HWND window = 0;
-    HWND owner = 0;          // the owner's surface window, 0 for none
-    const char* title = "";  // the window text; good for the call only
-    RECT rect{};             // screen rectangle; its size is the surface's size
+    HWND owner = 0;         // the owner's surface window, 0 for none
+    const char* title = ""; // the window text; good for the call only
+    RECT rect{};            // screen rectangle; its size is the surface's size
+    // Where it shows: `rect` with each pixel a `scale` x `scale` block
+    // (see ScaleAt), about the same centre, kept on its monitor.
+    RECT shown{};
+    int scale = 1;
     bool fullscreen = false; // covers the whole screen: shown over every monitor
     bool topmost = false;    // stays above every window that is not topmost
 };
@@ -35,6 +39,10 @@ public:
     // The monitors' rectangles in screen coordinates, the primary first;
     // empty when the screen is one monitor.
     virtual std::vector<RECT> Monitors() { return {}; }
+    // How many screen pixels a side each pixel of a window centred at that
+    // point is shown as: the scale of the monitor there, 1 and up. The
+    // fullscreen window is shown at 1 whatever this says.
+    virtual int ScaleAt(POINT /*screenPoint*/) { return 1; }
 
     // A surface window is opened hidden, when its top-level window is made.
     virtual void OpenSurfaceWindow(const SurfaceWindowInfo& info) = 0;
@@ -61,7 +69,7 @@ public:
 
     // SetCursor: the shape over the application's windows; 0 hides it.
     virtual void SetCursorShape(HCURSOR /*cursor*/) {}
-    // SetCursorPos moved the cursor (screen coordinates, already clipped).
+    // SetCursorPos moved the cursor (screen pixels as shown, already clipped).
     virtual void WarpCursor(POINT /*position*/) {}
 };
 
@@ -79,6 +87,7 @@ bool TakeCloseRequestFromSignal();
 
 // The headless display: no screen at all. Surfaces stay in memory, where
 // tests and `record` read them; waiting is sleeping. A size of 0 keeps the
-// current screen size.
-std::unique_ptr<DisplayBackend> MakeHeadlessDisplay(std::int16_t width = 0,
-                                                    std::int16_t height = 0);
+// current screen size. `scale`: the whole-pixel scale of its windows other
+// than the fullscreen one, as on a monitor of many dots per inch.
+std::unique_ptr<DisplayBackend> MakeHeadlessDisplay(std::int16_t width = 0, std::int16_t height = 0,
+                                                    int scale = 1);

@@ -21,7 +21,10 @@ void SleepMs(std::int32_t ms)
 
 class HeadlessDisplay final : public DisplayBackend {
 public:
-    HeadlessDisplay(std::int16_t width, std::int16_t height) : width_(width), height_(height) {}
+    HeadlessDisplay(std::int16_t width, std::int16_t height, int scale)
+        : width_(width), height_(height), scale_(scale)
+    {
+    }
 
     POINT ScreenSize() override
     {
@@ -29,6 +32,8 @@ public:
             return POINT{ScreenWidth(), ScreenHeight()};
         return POINT{width_, height_};
     }
+
+    int ScaleAt(POINT) override { return scale_; }
 
     void OpenSurfaceWindow(const SurfaceWindowInfo&) override {}
     void UpdateSurfaceWindow(const SurfaceWindowInfo&) override {}
@@ -56,11 +61,13 @@ public:
 private:
     std::int16_t width_;
     std::int16_t height_;
+    int scale_;
 };
 
 } // namespace
 
-std::unique_ptr<DisplayBackend> MakeHeadlessDisplay(std::int16_t width, std::int16_t height)
+std::unique_ptr<DisplayBackend> MakeHeadlessDisplay(std::int16_t width, std::int16_t height,
+                                                    int scale)
 {
-    return std::make_unique<HeadlessDisplay>(width, height);
+    return std::make_unique<HeadlessDisplay>(width, height, scale);
 }

@@ -7,6 +7,7 @@
 #include "platform/gdi/text.h"
 #include "platform/kernel/module.h"
 #include "platform/user/dialog.h"
+#include "platform/user/window_internal.h"
 
 #include <algorithm>
 
@@ -33,7 +34,8 @@ int Margin()
 // About 64 letters a line, less on a narrow screen.
 int TextWidthForScreen()
 {
-    return std::max(100, std::min(64 * GetTextBaseUnits().x, ScreenWidth() - 8 * Margin()));
+    return std::max(
+        100, std::min(64 * GetTextBaseUnits().x, ScreenSizeInWindowPixels().x - 8 * Margin()));
 }
 
 int ViewHeight(HWND window)
@@ -151,7 +153,8 @@ void FitToTopic(HWND window)
     int frameWidth = (outer.right - outer.left) - (inner.right - inner.left);
     int frameHeight = (outer.bottom - outer.top) - (inner.bottom - inner.top);
     int width = textWidth + 2 * margin + frameWidth;
-    int height = std::min(HelpViewer.textHeight + 2 * margin + frameHeight, ScreenHeight() * 7 / 8);
+    int height = std::min(HelpViewer.textHeight + 2 * margin + frameHeight,
+                          ScreenSizeInWindowPixels().y * 7 / 8);
     MoveWindow(window, static_cast<std::int16_t>(std::max(0, (ScreenWidth() - width) / 2)),
                static_cast<std::int16_t>(std::max(0, (ScreenHeight() - height) / 2)),
                static_cast<std::int16_t>(width), static_cast<std::int16_t>(height), FALSE);

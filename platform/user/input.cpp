@@ -231,7 +231,8 @@ void InputChar(char character)
 
 void InputMouseMove(std::int16_t screenX, std::int16_t screenY)
 {
-    MoveCursorTo(screenX, screenY);
+    POINT at = PointUnderShownPixel(POINT{screenX, screenY});
+    MoveCursorTo(at.x, at.y);
     PostMouseInputMessage(WM_MOUSEMOVE, MouseKeyFlags());
 }
 
@@ -249,7 +250,8 @@ void ChooseCursorUnderIt()
 
 void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY)
 {
-    MoveCursorTo(screenX, screenY);
+    POINT at = PointUnderShownPixel(POINT{screenX, screenY});
+    MoveCursorTo(at.x, at.y);
 }
 
 void InputMouseButton(MouseButton button, bool down)

@@ -9,6 +9,8 @@
 void InputKeyDown(WPARAM virtualKey);
 void InputKeyUp(WPARAM virtualKey);
 void InputChar(char character); // an ANSI character, after its key down
+// Screen pixels as the display shows them: over a window shown enlarged,
+// the window's own pixel under them is where the cursor is.
 void InputMouseMove(std::int16_t screenX, std::int16_t screenY);
 // Where the pointer is when the display starts: no movement, no message.
 void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY);

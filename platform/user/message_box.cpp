@@ -6,6 +6,7 @@
 
 #include "platform/gdi/text.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/window_internal.h"
 
 #include <algorithm>
 #include <string>
@@ -164,7 +165,8 @@ MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, UINT ty
     const TextBaseUnits base = GetTextBaseUnits();
     const int margin = 2 * base.x;
     // Long lines wrap at about 60 letters, or less on a small screen.
-    const int maxTextWidth = std::max(10 * base.x, std::min(ScreenWidth() * 5 / 8, 60 * base.x));
+    const int maxTextWidth =
+        std::max(10 * base.x, std::min(ScreenSizeInWindowPixels().x * 5 / 8, 60 * base.x));
     const TextExtent extent = MeasureText(text != nullptr ? text : "", textFlags, maxTextWidth);
 
     MessageBoxLayout layout;

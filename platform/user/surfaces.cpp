@@ -4,6 +4,7 @@
 // its owner's when the owner is presented, so the owner's pixels under it
 // stay as they are and show again, with no repaint, once it is gone.
 #include "platform/user/display_driver.h"
+#include "platform/user/monitor.h"
 #include "platform/user/window_internal.h"
 #include "platform/user/window_manager.h"
 
@@ -34,6 +35,38 @@ void MarkHostForPresent(HWND window)
         host->presentPending = true;
 }
 
+POINT CentreOf(const RECT& rect)
+{
+    return POINT{static_cast<std::int16_t>((rect.left + rect.right) / 2),
+                 static_cast<std::int16_t>((rect.top + rect.bottom) / 2)};
+}
+
+int ScaleOf(const Window& window)
+{
+    return IsFullscreen(window) ? 1 : ScaleAt(CentreOf(window.rect));
+}
+
+// Where a side from `low` to `high` starts, `scale` times as long about the
+// same middle, kept within `areaLow`..`areaHigh` where it fits.
+int ShownStart(int low, int high, int scale, int areaLow, int areaHigh)
+{
+    int length = (high - low) * scale;
+    int start = low + (high - low) / 2 - length / 2;
+    if (length > areaHigh - areaLow)
+        return areaLow;
+    return std::clamp(start, areaLow, areaHigh - length);
+}
+
+int FloorDivide(int value, int by)
+{
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+std::int16_t ToInt16(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
+}
+
 SurfaceWindowInfo InfoOf(const Window& window)
 {
     SurfaceWindowInfo info;
@@ -41,21 +74,49 @@ SurfaceWindowInfo InfoOf(const Window& window)
     info.owner = HostOf(window.owner);
     info.title = window.text.c_str();
     info.rect = window.rect;
+    Box shown = ShownBoxOf(window);
+    info.shown =
+        RECT{ToInt16(shown.left), ToInt16(shown.top), ToInt16(shown.right), ToInt16(shown.bottom)};
+    info.scale = window.scale;
     info.fullscreen = IsFullscreen(window);
     info.topmost = InTopmostBand(window);
     return info;
 }
 
-// Copies `source` into `target` with its top-left corner at (x, y), clipped.
-void Blit(const Surface& source, Surface& target, int x, int y)
+// Copies `source` into `target` with its top-left corner at (x, y), clipped,
+// each pixel a `scale` x `scale` block.
+void Blit(const Surface& source, Surface& target, int x, int y, int scale)
 {
-    Box area = Intersect(Box{x, y, x + source.width, y + source.height},
+    Box area = Intersect(Box{x, y, x + source.width * scale, y + source.height * scale},
                          Box{0, 0, target.width, target.height});
     if (area.Empty())
         return;
-    for (int row = area.top; row < area.bottom; ++row)
-        std::memcpy(target.Row(row) + area.left, source.Row(row - y) + (area.left - x),
-                    static_cast<std::size_t>(area.right - area.left));
+    for (int row = area.top; row < area.bottom; ++row) {
+        const BYTE* from = source.Row(FloorDivide(row - y, scale));
+        BYTE* to = target.Row(row);
+        if (scale == 1) {
+            std::memcpy(to + area.left, from + (area.left - x),
+                        static_cast<std::size_t>(area.right - area.left));
+            continue;
+        }
+        for (int column = area.left; column < area.right; ++column)
+            to[column] = from[FloorDivide(column - x, scale)];
+    }
+}
+
+// The topmost visible top-level window that shows at `point`, judged by
+// where it shows (`shown`) or by its own rectangle.
+const Window* TopLevelAt(POINT point, bool shown)
+{
+    for (HWND handle : WindowManager.topLevel) {
+        const Window* record = WindowOf(handle);
+        if ((record->style & WS_VISIBLE) == 0)
+            continue;
+        Box box = shown ? ShownBoxOf(*record) : BoxOf(record->rect);
+        if (box.Contains(point.x, point.y))
+            return record;
+    }
+    return nullptr;
 }
 
 // The visible overlays that `host` presents, bottom first.
@@ -77,8 +138,9 @@ const Surface& Compose(Window& host, const std::vector<HWND>& overlays)
     host.composed.pixels = host.surface->pixels;
     for (HWND overlay : overlays) {
         const Window& record = *WindowOf(overlay);
-        Blit(*record.surface, host.composed, record.rect.left - host.rect.left,
-             record.rect.top - host.rect.top);
+        Box shown = ShownBoxOf(record);
+        Blit(*record.surface, host.composed, shown.left - host.rect.left, shown.top - host.rect.top,
+             record.scale);
     }
     host.composed.MarkClean();
     host.composed.MarkDirty(RECT{0, 0, host.composed.width, host.composed.height});
@@ -113,9 +175,60 @@ void PresentHost(Window& host)
 
 } // namespace
 
+int ScaleAt(POINT screenPoint)
+{
+    return std::max(TheDisplayBackend().ScaleAt(screenPoint), 1);
+}
+
+Box ShownBoxOf(const Window& window)
+{
+    Box box = BoxOf(window.rect);
+    if (window.scale <= 1)
+        return box;
+    MONITORINFO monitor{};
+    GetMonitorInfo(MonitorFromPoint(CentreOf(window.rect), MONITOR_DEFAULTTONEAREST), &monitor);
+    Box area = BoxOf(monitor.rcMonitor);
+    int left = ShownStart(box.left, box.right, window.scale, area.left, area.right);
+    int top = ShownStart(box.top, box.bottom, window.scale, area.top, area.bottom);
+    return Box{left, top, left + (box.right - box.left) * window.scale,
+               top + (box.bottom - box.top) * window.scale};
+}
+
+POINT PointUnderShownPixel(POINT shown)
+{
+    const Window* window = WindowManager.capture != 0 ? WindowOf(TopLevelOf(WindowManager.capture))
+                                                      : TopLevelAt(shown, true);
+    if (window == nullptr || window->scale <= 1)
+        return shown;
+    Box box = ShownBoxOf(*window);
+    return POINT{ToInt16(window->rect.left + FloorDivide(shown.x - box.left, window->scale)),
+                 ToInt16(window->rect.top + FloorDivide(shown.y - box.top, window->scale))};
+}
+
+POINT ShownPixelOf(POINT point)
+{
+    const Window* window = TopLevelAt(point, false);
+    if (window == nullptr || window->scale <= 1)
+        return point;
+    Box box = ShownBoxOf(*window);
+    // The middle of the pixel's block.
+    return POINT{
+        ToInt16(box.left + (point.x - window->rect.left) * window->scale + window->scale / 2),
+        ToInt16(box.top + (point.y - window->rect.top) * window->scale + window->scale / 2)};
+}
+
+POINT ScreenSizeInWindowPixels()
+{
+    int scale = ScaleAt(POINT{static_cast<std::int16_t>(ScreenWidth() / 2),
+                              static_cast<std::int16_t>(ScreenHeight() / 2)});
+    return POINT{static_cast<std::int16_t>(ScreenWidth() / scale),
+                 static_cast<std::int16_t>(ScreenHeight() / scale)};
+}
+
 void OpenSurfaceFor(HWND window)
 {
     Window* record = WindowOf(window);
+    record->scale = ScaleOf(*record);
     Window* owner = WindowOf(record->owner);
     if (owner != nullptr && IsFullscreen(*WindowOf(HostOf(owner->handle)))) {
         record->overlay = true;
@@ -149,6 +262,7 @@ void SurfaceMoved(HWND window, bool resized)
     if (resized)
         record->surface->Resize(static_cast<std::int16_t>(record->rect.right - record->rect.left),
                                 static_cast<std::int16_t>(record->rect.bottom - record->rect.top));
+    record->scale = ScaleOf(*record);
     if (record->overlay) {
         MarkHostForPresent(window);
         return;
@@ -192,7 +306,9 @@ void CompositeScreen(Surface& out)
     out.Resize(ScreenWidth(), ScreenHeight());
     for (auto it = WindowManager.topLevel.rbegin(); it != WindowManager.topLevel.rend(); ++it) {
         const Window& record = *WindowOf(*it);
-        if ((record.style & WS_VISIBLE) != 0)
-            Blit(*record.surface, out, record.rect.left, record.rect.top);
+        if ((record.style & WS_VISIBLE) == 0)
+            continue;
+        Box shown = ShownBoxOf(record);
+        Blit(*record.surface, out, shown.left, shown.top, record.scale);
     }
 }

@@ -73,6 +73,7 @@ struct Window {
     Surface composed;     // a host's pixels with its overlays over them
     bool presentPending = true;
     std::uint32_t presentedPaletteVersion = 0;
+    int scale = 1; // each pixel shown as a scale x scale block (surfaces.cpp)
 };
 
 struct WindowManagerRecord {
@@ -164,6 +165,18 @@ void SurfaceMoved(HWND window, bool resized);
 void SurfaceRetitled(HWND window);
 void SurfaceRaised(HWND window);
 void PresentChangedSurfaces();
+// Windows other than the fullscreen one are laid out and drawn as they are
+// and shown enlarged, each pixel a block of the scale of their monitor, about
+// their own centre and kept on that monitor. The pointer is mapped back:
+// over such a window (or anywhere while it holds the capture), a screen
+// pixel stands for the window's pixel under it.
+int ScaleAt(POINT screenPoint);
+Box ShownBoxOf(const Window& window);
+POINT PointUnderShownPixel(POINT shown);
+POINT ShownPixelOf(POINT point); // the inverse, for a warp of the cursor
+// The screen's size in the pixels of a window at its centre: what a window
+// that sizes itself to the screen goes by.
+POINT ScreenSizeInWindowPixels();
 
 // Focus and activation (activation.cpp).
 // Makes `window` (a top-level window, or 0 for none) the active one. FALSE

@@ -39,8 +39,12 @@ protected:
                                         std::map<std::string, std::string> extra = {},
                                         const std::string& log = "output.log")
     {
-        extra.insert(
-            {{"NIMBREL_DISPLAY", "sdl"}, {"NIMBREL_HOME", home_.Home()}, {"WAYLAND_DISPLAY", ""}});
+        // The desktop's own scale stays out unless a test sets it.
+        extra.insert({{"NIMBREL_DISPLAY", "sdl"},
+                      {"NIMBREL_HOME", home_.Home()},
+                      {"WAYLAND_DISPLAY", ""},
+                      {"GDK_SCALE", ""},
+                      {"NIMBREL_SCALE", ""}});
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{NIMBREL_BINARY, commandSwitch},
             ProcessSetup{.environment = extra, .log = home_.Root() + "/" + log});

@@ -12,19 +12,22 @@ TEST(RecordOptions, DefaultsAndEveryFormOfTheOptions)
     EXPECT_EQ(defaults->startTick, 0x1234u);
     EXPECT_EQ(defaults->durationMs, 20000u);
     EXPECT_EQ(defaults->fps, 10u);
+    EXPECT_EQ(defaults->scale, 1);
     EXPECT_TRUE(defaults->outPath.empty());
     EXPECT_TRUE(defaults->snapshots.empty());
 
-    std::optional<RecordOptions> options = ParseRecordOptions(
-        {"--size=16384x1", "--start-tick", "0xFFFFFFFF", "--duration=60000", "--fps", "100",
-         "--out", "a.gif", "--snapshot", "0:first.png", "--snapshot=60000:c:/odd:name.png"},
-        error);
+    std::optional<RecordOptions> options =
+        ParseRecordOptions({"--size=16384x1", "--start-tick", "0xFFFFFFFF", "--duration=60000",
+                            "--fps", "100", "--scale=3", "--out", "a.gif", "--snapshot",
+                            "0:first.png", "--snapshot=60000:c:/odd:name.png"},
+                           error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->width, 16384);
     EXPECT_EQ(options->height, 1);
     EXPECT_EQ(options->startTick, 0xFFFFFFFFu);
     EXPECT_EQ(options->durationMs, 60000u);
     EXPECT_EQ(options->fps, 100u);
+    EXPECT_EQ(options->scale, 3);
     EXPECT_EQ(options->outPath, "a.gif");
     EXPECT_EQ(options->outFormat, AnimationFormat::Gif);
     ASSERT_EQ(options->snapshots.size(), 2u);
@@ -60,6 +63,10 @@ TEST(RecordOptions, ABadOptionSaysWhy)
     EXPECT_FALSE(ParseRecordOptions({"--start-tick", "12a"}, error));
     EXPECT_NE(error.find("--start-tick"), std::string::npos);
     EXPECT_FALSE(ParseRecordOptions({"--duration", "+5"}, error));
+    for (const char* scale : {"0", "9", "2.5", "x"}) {
+        EXPECT_FALSE(ParseRecordOptions({"--scale", scale}, error)) << scale;
+        EXPECT_EQ(error, std::string("--scale takes a whole number 1..8: ") + scale);
+    }
     EXPECT_FALSE(ParseRecordOptions({"--fps"}, error));
     EXPECT_EQ(error, "--fps needs a value");
     EXPECT_FALSE(ParseRecordOptions({"stray"}, error));

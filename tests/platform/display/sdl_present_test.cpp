@@ -50,20 +50,37 @@ protected:
 TEST_F(SdlPresentTest, ShowsTheWindowsPartOfTheSurface)
 {
     ASSERT_EQ(SDL_GetWindowSurface(window)->format->format, SDL_PIXELFORMAT_XRGB8888);
-    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, surface, table, RECT{0, 0, 4, 3}));
+    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, 1, surface, table, RECT{0, 0, 4, 3}));
     EXPECT_EQ(WindowPixels(),
               (std::vector<std::uint32_t>{0x00A6CAF0u, 0x00FFFFFFu, 0x00FF0000u, 0x00C0C0C0u}));
 }
 
 TEST_F(SdlPresentTest, ConvertsOnlyTheChangedAreaThatTheWindowShows)
 {
-    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, surface, table, RECT{0, 0, 4, 3}));
+    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, 1, surface, table, RECT{0, 0, 4, 3}));
     surface.pixels = SurfacePixels(12, 255);
-    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, surface, table, RECT{0, 0, 3, 2}));
+    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, 1, surface, table, RECT{0, 0, 3, 2}));
     EXPECT_EQ(WindowPixels(),
               (std::vector<std::uint32_t>{0x00FFFFFFu, 0x00FFFFFFu, 0x00FF0000u, 0x00C0C0C0u}));
-    EXPECT_TRUE(PresentToWindow(window, POINT{2, 1}, surface, table, RECT{0, 0, 2, 3})); // outside
+    EXPECT_TRUE(
+        PresentToWindow(window, POINT{2, 1}, 1, surface, table, RECT{0, 0, 2, 3})); // outside
     EXPECT_EQ(WindowPixels()[3], 0x00C0C0C0u);
+}
+
+// At scale 2 each pixel is a 2 x 2 block, and a changed area redraws its blocks only.
+TEST_F(SdlPresentTest, ShowsEachPixelAsABlockAtAScale)
+{
+    SDL_DestroyWindow(window);
+    window = SDL_CreateWindow("", 0, 0, 4, 4, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, 2, surface, table, RECT{0, 0, 4, 3}));
+    const std::uint32_t a = 0x00A6CAF0u, b = 0x00FFFFFFu, c = 0x00FF0000u, d = 0x00C0C0C0u;
+    EXPECT_EQ(WindowPixels(), (std::vector<std::uint32_t>{a, a, b, b, a, a, b, b, //
+                                                          c, c, d, d, c, c, d, d}));
+    surface.pixels = SurfacePixels(12, 255);
+    ASSERT_TRUE(PresentToWindow(window, POINT{2, 1}, 2, surface, table, RECT{3, 2, 4, 3}));
+    EXPECT_EQ(WindowPixels(), (std::vector<std::uint32_t>{a, a, b, b, a, a, b, b, //
+                                                          c, c, b, b, c, c, b, b}));
 }
 
 } // namespace
