@@ -1,7 +1,8 @@
 // Times a program from its exec to its first frame on the X screen: the
 // probe watches the root window for new top-level windows, asks the DAMAGE
-// extension to report the first drawing into each, starts the program and
-// prints the milliseconds from just before its exec to that first drawing.
+// extension to report what is drawn into each, starts the program and prints
+// the milliseconds from just before its exec to the moment one of them has
+// been drawn over whole.
 // The program is then ended with SIGTERM (SIGKILL after a second).
 //   first_frame_probe PROGRAM [ARGUMENTS...]   (on $DISPLAY)
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 extern char** environ;
 
@@ -29,12 +31,28 @@ double NowMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Waits for the first DamageNotify on any window made from now on; its time,
-// or a negative number when none comes in time or the program ends first.
-double WaitForFirstDrawing(Display* display, int damageEvent, pid_t child, double startMs,
-                           bool& ended)
+// A new window's bounding box of what has been drawn into it, as DAMAGE
+// reports it growing.
+struct Watched {
+    Window window;
+    int width;
+    int height;
+};
+
+bool Covers(const XRectangle& area, const Watched& watched)
+{
+    return area.x <= 0 && area.y <= 0 && area.x + area.width >= watched.width &&
+           area.y + area.height >= watched.height;
+}
+
+// Waits until one of the windows made from now on has been drawn over whole
+// (a large picture may come in strips); the time of that, or a negative
+// number when it does not happen in time or the program ends first.
+double WaitForFirstFrame(Display* display, int damageEvent, pid_t child, double startMs,
+                         bool& ended)
 {
     int fd = ConnectionNumber(display);
+    std::vector<Watched> windows;
     while (NowMs() - startMs < timeoutMs) {
         ended = waitpid(child, nullptr, WNOHANG) == child;
         if (ended)
@@ -43,10 +61,16 @@ double WaitForFirstDrawing(Display* display, int damageEvent, pid_t child, doubl
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == CreateNotify) {
-                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+                const XCreateWindowEvent& made = event.xcreatewindow;
+                windows.push_back(Watched{made.window, made.width, made.height});
+                XDamageCreate(display, made.window, XDamageReportBoundingBox);
                 XFlush(display);
             } else if (event.type == damageEvent + XDamageNotify) {
-                return NowMs();
+                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                for (const Watched& watched : windows) {
+                    if (watched.window == damage.drawable && Covers(damage.area, watched))
+                        return NowMs();
+                }
             }
         }
         pollfd readable{fd, POLLIN, 0};
@@ -96,12 +120,12 @@ int main(int argc, char** argv)
         return 1;
     }
     bool ended = false;
-    double drawnMs = WaitForFirstDrawing(display, damageEvent, child, startMs, ended);
+    double drawnMs = WaitForFirstFrame(display, damageEvent, child, startMs, ended);
     if (!ended)
         End(child);
     if (drawnMs < 0) {
-        std::fprintf(stderr, "%s: %s drew nothing (within %d ms, before it ended)\n", argv[0],
-                     argv[1], timeoutMs);
+        std::fprintf(stderr, "%s: %s showed no whole frame (within %d ms, before it ended)\n",
+                     argv[0], argv[1], timeoutMs);
         return 1;
     }
     std::printf("%.2f\n", drawnMs - startMs);
