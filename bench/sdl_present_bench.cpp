@@ -160,6 +160,24 @@ void PresentFrameToSdlWindow(benchmark::State& state)
     SDL_Quit();
 }
 
+// The setup dialog's 510 x 245 pixels shown enlarged, each a block of
+// scale x scale; ns_per_pixel counts the pixels shown.
+void ConvertDialogInBlocks(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    Surface surface = CloudLikeSurface(510, 245);
+    SystemPalette palette = TheSystemPalette();
+    const XrgbTable table = MakeXrgbTable(palette);
+    std::vector<std::uint32_t> target(static_cast<std::size_t>(510 * scale * 245 * scale));
+    const std::size_t pitch = static_cast<std::size_t>(510 * scale) * sizeof(std::uint32_t);
+    for (auto _ : state) {
+        ConvertToXrgbInBlocks(surface, table, RECT{0, 0, 510, 245}, POINT{0, 0}, scale,
+                              target.data(), pitch);
+        benchmark::ClobberMemory();
+    }
+    SetPixelCounters(state, std::int64_t{510} * 245 * scale * scale);
+}
+
 void FrameSizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Args({640, 480})
@@ -179,4 +197,5 @@ BENCHMARK(ConvertFrameAfterPaletteStep)
     ->Args({3840, 2160, 0})
     ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertDialogInBlocks)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PresentFrameToSdlWindow)->Apply(FrameSizes)->UseRealTime();

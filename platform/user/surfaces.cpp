@@ -91,16 +91,18 @@ void Blit(const Surface& source, Surface& target, int x, int y, int scale)
                          Box{0, 0, target.width, target.height});
     if (area.Empty())
         return;
+    auto width = static_cast<std::size_t>(area.right - area.left);
     for (int row = area.top; row < area.bottom; ++row) {
         const BYTE* from = source.Row(FloorDivide(row - y, scale));
-        BYTE* to = target.Row(row);
+        BYTE* to = target.Row(row) + area.left;
         if (scale == 1) {
-            std::memcpy(to + area.left, from + (area.left - x),
-                        static_cast<std::size_t>(area.right - area.left));
-            continue;
+            std::memcpy(to, from + (area.left - x), width);
+        } else if (row > area.top && (row - y) % scale != 0) {
+            std::memcpy(to, target.Row(row - 1) + area.left, width); // the block's row above
+        } else {
+            for (int column = area.left; column < area.right; ++column)
+                to[column - area.left] = from[FloorDivide(column - x, scale)];
         }
-        for (int column = area.left; column < area.right; ++column)
-            to[column] = from[FloorDivide(column - x, scale)];
     }
 }
 
