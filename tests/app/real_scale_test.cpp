@@ -279,4 +279,39 @@ TEST_F(RealScaleTest, ThePromptOverA4kSaverIsTwiceItsSizeAndCentred)
     EXPECT_NEAR(1080 - two.top, 2 * (1080 - one.top), 2);
 }
 
+// Two monitors of RandR's, one of 96 dpi and one of 192: the prompt takes
+// the scale of the monitor it comes up on, the pointer's.
+TEST_F(RealScaleTest, ThePromptTakesTheScaleOfItsMonitor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer("1280x480x24"));
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(XCommand("xrandr --setmonitor left 640/169x480/127+0+0 screen"));
+    ASSERT_TRUE(XCommand("xrandr --setmonitor right 640/85x480/64+640+0 none"));
+    Protect("secret");
+    std::unique_ptr<ChildProcess> saver = Start("/s");
+    ASSERT_TRUE(WaitToSee(ShowsACloud, 20s)) << saver->Output();
+    auto captionAfterKey = [this](int pointerX) {
+        Caption caption;
+        XdoTool("mousemove " + std::to_string(pointerX) + " 240");
+        if (XdoTool("key x") &&
+            WaitToSee([](const Screenshot& shot) { return CaptionOf(shot).top >= 0; }, 10s)) {
+            std::this_thread::sleep_for(300ms);
+            if (std::optional<Screenshot> shot = Shot())
+                caption = CaptionOf(*shot);
+        }
+        XdoTool("key Escape");
+        WaitToSee([](const Screenshot& shot) { return CaptionOf(shot).top < 0; }, 10s);
+        return caption;
+    };
+    Caption left = captionAfterKey(300);
+    Caption right = captionAfterKey(1000);
+    End(*saver);
+    ASSERT_GE(left.top, 0) << "no prompt on the left monitor";
+    ASSERT_GE(right.top, 0) << "no prompt on the right monitor";
+    EXPECT_LT(left.right, 640);
+    EXPECT_GE(right.left, 640);
+    EXPECT_EQ(right.right - right.left, 2 * (left.right - left.left));
+}
+
 } // namespace
