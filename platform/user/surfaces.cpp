@@ -4,7 +4,6 @@
 // its owner's when the owner is presented, so the owner's pixels under it
 // stay as they are and show again, with no repaint, once it is gone.
 #include "platform/user/display_driver.h"
-#include "platform/user/monitor.h"
 #include "platform/user/window_internal.h"
 #include "platform/user/window_manager.h"
 
@@ -35,31 +34,9 @@ void MarkHostForPresent(HWND window)
         host->presentPending = true;
 }
 
-POINT CentreOf(const RECT& rect)
-{
-    return POINT{static_cast<std::int16_t>((rect.left + rect.right) / 2),
-                 static_cast<std::int16_t>((rect.top + rect.bottom) / 2)};
-}
-
 int ScaleOf(const Window& window)
 {
-    return IsFullscreen(window) ? 1 : ScaleAt(CentreOf(window.rect));
-}
-
-// Where a side from `low` to `high` starts, `scale` times as long about the
-// same middle, kept within `areaLow`..`areaHigh` where it fits.
-int ShownStart(int low, int high, int scale, int areaLow, int areaHigh)
-{
-    int length = (high - low) * scale;
-    int start = low + (high - low) / 2 - length / 2;
-    if (length > areaHigh - areaLow)
-        return areaLow;
-    return std::clamp(start, areaLow, areaHigh - length);
-}
-
-int FloorDivide(int value, int by)
-{
-    return value >= 0 ? value / by : -((-value + by - 1) / by);
+    return IsFullscreen(window) ? 1 : ScaleOfPlace(window.rect);
 }
 
 std::int16_t ToInt16(int value)
@@ -93,7 +70,7 @@ void Blit(const Surface& source, Surface& target, int x, int y, int scale)
         return;
     auto width = static_cast<std::size_t>(area.right - area.left);
     for (int row = area.top; row < area.bottom; ++row) {
-        const BYTE* from = source.Row(FloorDivide(row - y, scale));
+        const BYTE* from = source.Row((row - y) / scale);
         BYTE* to = target.Row(row) + area.left;
         if (scale == 1) {
             std::memcpy(to, from + (area.left - x), width);
@@ -101,24 +78,9 @@ void Blit(const Surface& source, Surface& target, int x, int y, int scale)
             std::memcpy(to, target.Row(row - 1) + area.left, width); // the block's row above
         } else {
             for (int column = area.left; column < area.right; ++column)
-                to[column - area.left] = from[FloorDivide(column - x, scale)];
+                to[column - area.left] = from[(column - x) / scale];
         }
     }
-}
-
-// The topmost visible top-level window that shows at `point`, judged by
-// where it shows (`shown`) or by its own rectangle.
-const Window* TopLevelAt(POINT point, bool shown)
-{
-    for (HWND handle : WindowManager.topLevel) {
-        const Window* record = WindowOf(handle);
-        if ((record->style & WS_VISIBLE) == 0)
-            continue;
-        Box box = shown ? ShownBoxOf(*record) : BoxOf(record->rect);
-        if (box.Contains(point.x, point.y))
-            return record;
-    }
-    return nullptr;
 }
 
 // The visible overlays that `host` presents, bottom first.
@@ -176,56 +138,6 @@ void PresentHost(Window& host)
 }
 
 } // namespace
-
-int ScaleAt(POINT screenPoint)
-{
-    return std::max(TheDisplayBackend().ScaleAt(screenPoint), 1);
-}
-
-Box ShownBoxOf(const Window& window)
-{
-    Box box = BoxOf(window.rect);
-    if (window.scale <= 1)
-        return box;
-    MONITORINFO monitor{};
-    GetMonitorInfo(MonitorFromPoint(CentreOf(window.rect), MONITOR_DEFAULTTONEAREST), &monitor);
-    Box area = BoxOf(monitor.rcMonitor);
-    int left = ShownStart(box.left, box.right, window.scale, area.left, area.right);
-    int top = ShownStart(box.top, box.bottom, window.scale, area.top, area.bottom);
-    return Box{left, top, left + (box.right - box.left) * window.scale,
-               top + (box.bottom - box.top) * window.scale};
-}
-
-POINT PointUnderShownPixel(POINT shown)
-{
-    const Window* window = WindowManager.capture != 0 ? WindowOf(TopLevelOf(WindowManager.capture))
-                                                      : TopLevelAt(shown, true);
-    if (window == nullptr || window->scale <= 1)
-        return shown;
-    Box box = ShownBoxOf(*window);
-    return POINT{ToInt16(window->rect.left + FloorDivide(shown.x - box.left, window->scale)),
-                 ToInt16(window->rect.top + FloorDivide(shown.y - box.top, window->scale))};
-}
-
-POINT ShownPixelOf(POINT point)
-{
-    const Window* window = TopLevelAt(point, false);
-    if (window == nullptr || window->scale <= 1)
-        return point;
-    Box box = ShownBoxOf(*window);
-    // The middle of the pixel's block.
-    return POINT{
-        ToInt16(box.left + (point.x - window->rect.left) * window->scale + window->scale / 2),
-        ToInt16(box.top + (point.y - window->rect.top) * window->scale + window->scale / 2)};
-}
-
-POINT ScreenSizeInWindowPixels()
-{
-    int scale = ScaleAt(POINT{static_cast<std::int16_t>(ScreenWidth() / 2),
-                              static_cast<std::int16_t>(ScreenHeight() / 2)});
-    return POINT{static_cast<std::int16_t>(ScreenWidth() / scale),
-                 static_cast<std::int16_t>(ScreenHeight() / scale)};
-}
 
 void OpenSurfaceFor(HWND window)
 {

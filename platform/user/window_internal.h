@@ -73,7 +73,7 @@ struct Window {
     Surface composed;     // a host's pixels with its overlays over them
     bool presentPending = true;
     std::uint32_t presentedPaletteVersion = 0;
-    int scale = 1; // each pixel shown as a scale x scale block (surfaces.cpp)
+    int scale = 1; // each pixel shown as a scale x scale block (window_scale.cpp)
 };
 
 struct WindowManagerRecord {
@@ -170,7 +170,9 @@ void PresentChangedSurfaces();
 // their own centre and kept on that monitor. The pointer is mapped back:
 // over such a window (or anywhere while it holds the capture), a screen
 // pixel stands for the window's pixel under it.
+// (window_scale.cpp)
 int ScaleAt(POINT screenPoint);
+int ScaleOfPlace(const RECT& rect); // a window's there: the monitor's under its centre
 Box ShownBoxOf(const Window& window);
 POINT PointUnderShownPixel(POINT shown);
 POINT ShownPixelOf(POINT point); // the inverse, for a warp of the cursor
