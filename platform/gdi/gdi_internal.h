@@ -1,6 +1,8 @@
 // What the files of gdi/ share beyond the public API.
 #pragma once
 
+#include "platform/layer_internal.h"
+
 #include "platform/gdi/gdi.h"
 
 #include <vector>

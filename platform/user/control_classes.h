@@ -2,6 +2,8 @@
 // the controls, each with its one window procedure.
 #pragma once
 
+#include "platform/layer_internal.h"
+
 #include "platform/user/control_state.h"
 #include "platform/user/window.h"
 

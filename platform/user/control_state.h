@@ -4,6 +4,8 @@
 // hands every message to DefWindowProc.
 #pragma once
 
+#include "platform/layer_internal.h"
+
 #include "platform/types.h"
 
 #include <memory>

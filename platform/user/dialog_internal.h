@@ -3,6 +3,8 @@
 // procedure call on one another. Not part of the API.
 #pragma once
 
+#include "platform/layer_internal.h"
+
 #include "platform/user/dialog.h"
 
 #include <memory>

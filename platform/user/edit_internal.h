@@ -2,6 +2,8 @@
 // view (what shows, how wide it is, where the caret lands).
 #pragma once
 
+#include "platform/layer_internal.h"
+
 #include "platform/user/control_state.h"
 #include "platform/user/controls.h"
 #include "platform/user/window.h"

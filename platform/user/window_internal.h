@@ -3,6 +3,8 @@
 // offers the others.
 #pragma once
 
+#include "platform/layer_internal.h"
+
 #include "platform/gdi/surface.h"
 #include "platform/user/control_state.h"
 #include "platform/user/window.h"
