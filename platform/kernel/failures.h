@@ -7,6 +7,7 @@ enum class Failure {
     MakeProcInstance,
     RegisterClass,
     CreateWindowEx,
+    WindowMemory, // a new window's record or surface finds no memory
     RegisterWindowMessage,
     SetTimer,
     DialogBox,

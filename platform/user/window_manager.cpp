@@ -12,6 +12,7 @@
 #include "platform/user/window_internal.h"
 
 #include <algorithm>
+#include <new>
 
 WindowManagerRecord WindowManager;
 
@@ -89,6 +90,8 @@ void LinkIntoTree(Window& record)
         WindowOf(record.parent)->children.push_back(record.handle);
         return;
     }
+    if (ShouldFail(Failure::WindowMemory))
+        throw std::bad_alloc();
     record.surface = std::make_unique<Surface>();
     record.surface->Resize(static_cast<std::int16_t>(record.rect.right - record.rect.left),
                            static_cast<std::int16_t>(record.rect.bottom - record.rect.top));
@@ -113,6 +116,25 @@ void UnlinkAndErase(HWND window)
     if (WindowManager.active == window)
         WindowManager.active = 0;
     WindowManager.windows.erase(window);
+}
+
+// Makes the window's record and links it into the tree. Memory that runs out
+// on the way leaves nothing behind and gives 0, the API's failure, rather than
+// an exception through CreateWindowEx.
+HWND AddWindow(const WindowClass& windowClass, DWORD exStyle, DWORD style, RECT rect, HWND parent,
+               HMENU menu, HINSTANCE instance)
+{
+    HWND window = 0;
+    try {
+        Window& record =
+            AddRecord(NewRecord(windowClass, exStyle, style, rect, parent, menu, instance));
+        window = record.handle;
+        LinkIntoTree(record);
+    } catch (const std::bad_alloc&) {
+        UnlinkAndErase(window);
+        return 0;
+    }
+    return window;
 }
 
 // What the other areas of user/ keep beside the window table, each emptied
@@ -189,10 +211,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
         return 0;
     RECT rect{x, y, static_cast<std::int16_t>(x + std::max<std::int16_t>(width, 0)),
               static_cast<std::int16_t>(y + std::max<std::int16_t>(height, 0))};
-    Window& record =
-        AddRecord(NewRecord(*windowClass, exStyle, style, rect, parent, menu, instance));
-    HWND window = record.handle;
-    LinkIntoTree(record);
+    HWND window = AddWindow(*windowClass, exStyle, style, rect, parent, menu, instance);
+    if (window == 0)
+        return 0;
 
     // clang-format off
     CREATESTRUCT create{createParams, instance, menu, parent, height, width, y, x,

@@ -25,6 +25,22 @@ TEST_F(WindowManagerTest, CreationRefusedWithMinusOneLeavesNoWindow)
     EXPECT_EQ(GetActiveWindow(), 0);
 }
 
+// Memory that runs out while the window is made is a failed creation, with
+// no message sent and nothing left in the tree; the next creation works.
+TEST_F(WindowManagerTest, MemoryThatRunsOutFailsTheCreationAndLeavesNothing)
+{
+    InjectFailure(Failure::WindowMemory);
+    EXPECT_EQ(MakeFullscreen(), 0);
+    EXPECT_TRUE(testLog.messages.empty());
+    HWND made = MakeFullscreen();
+    ASSERT_NE(made, 0);
+    const HWND failed = made - 1; // handles are handed out in turn
+    EXPECT_FALSE(IsWindow(failed));
+    EXPECT_EQ(TopLevelSurface(failed), nullptr);
+    EXPECT_EQ(GetActiveWindow(), made);
+    EXPECT_NE(TopLevelSurface(made), nullptr);
+}
+
 TEST_F(WindowManagerTest, CreateStructCarriesTheArguments)
 {
     struct Seen {
