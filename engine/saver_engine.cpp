@@ -18,6 +18,14 @@ constexpr DWORD progressiveDisplayPeriodMs = 2000;
 // the bottom-right corner of the screen.
 constexpr std::int16_t hotCornerMargin = 31;
 
+// The saver's operations, below the window procedure that calls them.
+void InitSaver(HWND hwnd);
+void Step();
+void ShowImage();
+void FillBlack();
+void CleanupSaver();
+BOOL CursorInHotCorner();
+
 // Every time test of the saver is "strictly later", unsigned.
 bool IsPast(DWORD deadline)
 {
@@ -105,6 +113,8 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return SaverBaseProc(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
 void InitSaver(HWND hwnd)
 {
     SeedSaverRandom(LOWORD(GetTickCount()));
@@ -173,3 +183,5 @@ BOOL CursorInHotCorner()
     ReleaseDC(desktop, dc);
     return inCorner;
 }
+
+} // namespace

@@ -15,11 +15,3 @@ struct SaverEngineRecord {
 extern SaverEngineRecord SaverEngine;
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Internal operations, exposed for tests.
-void InitSaver(HWND hwnd);
-void Step();
-void ShowImage();
-void FillBlack();
-void CleanupSaver();
-BOOL CursorInHotCorner();

@@ -13,6 +13,9 @@ namespace {
 constexpr std::int16_t passwordHolderSize = 21; // 20 characters and the zero
 constexpr WPARAM passwordLimit = 20;
 
+// The incorrect-password box's procedure; the box always ends with 1.
+BOOL DLGINVALIDPASSWORD(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+
 void SetIcon(HWND dialog, const char* stockIcon)
 {
     SendDlgItemMessage(dialog, IDC_PROMPT_ICON, STM_SETICON, LoadIcon(0, stockIcon), 0);
@@ -162,6 +165,8 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
+namespace {
+
 BOOL DLGINVALIDPASSWORD(HWND box, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
@@ -179,3 +184,5 @@ BOOL DLGINVALIDPASSWORD(HWND box, UINT message, WPARAM wParam, LPARAM)
         return FALSE;
     }
 }
+
+} // namespace

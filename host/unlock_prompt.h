@@ -13,5 +13,3 @@ extern UnlockPromptRecord UnlockPrompt;
 
 // The prompt ends with 1 for the correct password and 0 otherwise.
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The box always ends with 1.
-BOOL DLGINVALIDPASSWORD(HWND box, UINT message, WPARAM wParam, LPARAM lParam);

@@ -218,6 +218,8 @@ void ComputeRed(PaletteContext* ctx, int i)
     Advance(ctx->counterRed);
 }
 
+namespace {
+
 void ComputeGreen(PaletteContext* ctx, int i)
 {
     ctx->palette->palPalEntry[i].peGreen =
@@ -231,6 +233,8 @@ void ComputeBlue(PaletteContext* ctx, int i)
         ChannelSample(ctx, ctx->counterBlue, ctx->freqBlue, ctx->phaseBlue);
     Advance(ctx->counterBlue);
 }
+
+} // namespace
 
 void ComputeEntry(PaletteContext* ctx, int i)
 {

@@ -74,6 +74,4 @@ void DestroyAnimator(PaletteContext* ctx);
 void AnimateStep(PaletteContext* ctx);
 void ComputeEntry(PaletteContext* ctx, int i);
 void ComputeRed(PaletteContext* ctx, int i);
-void ComputeGreen(PaletteContext* ctx, int i);
-void ComputeBlue(PaletteContext* ctx, int i);
 void ApplyDecayRamp(PaletteContext* ctx);

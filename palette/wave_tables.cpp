@@ -62,7 +62,7 @@ void RegenerateWave(std::int16_t withSpikes)
         FillRandomLevels();
         break;
     default:
-        CopySine();
+        WaveTable = SineTable;
         break;
     }
     if (withSpikes)
@@ -101,11 +101,6 @@ void FillRandomLevels()
     WaveTable[0] = WaveTable[lastIndex];
     for (int pass = 0; pass < levelSmoothingPasses; ++pass)
         SmoothWave(levelSmoothingTop);
-}
-
-void CopySine()
-{
-    WaveTable = SineTable;
 }
 
 void AddSpikes()

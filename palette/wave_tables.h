@@ -16,6 +16,5 @@ void RegenerateWave(std::int16_t withSpikes);
 // The generators, exposed for tests.
 void FillTriangle();
 void FillRandomLevels();
-void CopySine();
 void AddSpikes();
 void SmoothWave(int top);

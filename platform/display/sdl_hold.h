@@ -14,7 +14,6 @@ public:
     // `views`: the fullscreen window's SDL windows, the first holds the grabs.
     void Take(const std::vector<SDL_Window*>& views);
     void Release();
-    bool Holding() const { return !views_.empty(); }
 
     // Each event of a batch, before it is fed in.
     void Watch(const SDL_Event& event);

@@ -282,6 +282,8 @@ void DrawScrollThumb(Painter& painter, const RECT& thumb)
     DrawBevel(painter, face, BevelKind::Raised, 1);
 }
 
+namespace {
+
 void DrawSystemMenuBox(Painter& painter, const RECT& box, bool pressed)
 {
     // The box ends in a black line that parts it from the caption text.
@@ -296,6 +298,8 @@ void DrawSystemMenuBox(Painter& painter, const RECT& box, bool pressed)
     painter.FrameRect(bar, Frame);
     painter.FillRect(Inset(bar, 1), Highlight);
 }
+
+} // namespace
 
 void DrawCaptionBar(Painter& painter, const RECT& bar, const char* text, bool active,
                     bool systemMenuBox)

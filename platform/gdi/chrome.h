@@ -69,7 +69,6 @@ void DrawScrollThumb(Painter& painter, const RECT& thumb);
 // is centred in the room right of the box; '&' is not a prefix here.
 void DrawCaptionBar(Painter& painter, const RECT& bar, const char* text, bool active,
                     bool systemMenuBox);
-void DrawSystemMenuBox(Painter& painter, const RECT& box, bool pressed);
 // The modal frame of a dialog: a black outline, a band of the caption's
 // colour and a black inner line, `width` pixels deep in all.
 void DrawModalFrame(Painter& painter, const RECT& window, int width, bool active);

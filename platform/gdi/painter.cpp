@@ -17,10 +17,14 @@ RECT IntersectRects(const RECT& a, const RECT& b)
                     std::min(a.bottom, b.bottom));
 }
 
+namespace {
+
 bool RectIsEmpty(const RECT& area)
 {
     return area.right <= area.left || area.bottom <= area.top;
 }
+
+} // namespace
 
 bool RectContains(const RECT& area, int x, int y)
 {

@@ -87,7 +87,6 @@ private:
 
 RECT MakeRect(int left, int top, int right, int bottom);
 RECT IntersectRects(const RECT& a, const RECT& b);
-bool RectIsEmpty(const RECT& area);
 bool RectContains(const RECT& area, int x, int y);
 
 // A painter with a device context's surface, origin and clip; none for a
