@@ -8,6 +8,7 @@
 #include "platform/display/sdl_present.h"
 #include "platform/display/sdl_wayland.h"
 #include "platform/display/sdl_x11.h"
+#include "platform/display/sdl_x11_fullscreen.h"
 #include "platform/display/sdl_xshm.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
@@ -33,6 +34,7 @@ struct View {
     SDL_Window* window = nullptr;
     POINT part{}; // the surface point that the SDL window's top-left pixel shows
     bool hosted = false;
+    SDL_Rect monitor{}; // for a view of a fullscreen window: the monitor it covers
 };
 
 struct DisplayWindow {
@@ -179,7 +181,7 @@ public:
             HideViews(*window);
         for (View& view : window->views) {
             if (visible && !view.hosted)
-                ShowView(view.window, window->fullscreen);
+                ShowView(view, window->fullscreen);
         }
         if (window->fullscreen && visible)
             HoldInput(*window, true);
@@ -391,6 +393,15 @@ private:
             found.window->presented = false; // a new window surface, still empty
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
             ShowWindowAgain(found.view->window);
+        if (IsMoveOrResize(event.window) && held_ == found.window->handle && !found.view->hosted)
+            KeepXWindowFullscreen(found.view->window, found.view->monitor);
+    }
+
+    // Another client moved or resized a window, or the window manager did.
+    static bool IsMoveOrResize(const SDL_WindowEvent& event)
+    {
+        return event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_RESIZED ||
+               event.event == SDL_WINDOWEVENT_SIZE_CHANGED;
     }
 
     // The handed-over window sets the screen's size: when it changes, the
@@ -436,12 +447,14 @@ private:
             BlockDirectScanOut(view);
             POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
                        ToInt16(bounds.y - desktop_.y - info.rect.top)};
-            window.views.push_back(View{view, part, false});
+            window.views.push_back(View{view, part, false, bounds});
         }
     }
 
     // The monitors changed: the screen takes their new size, and the windows
-    // that covered it are made to cover it again (UpdateSurfaceWindow).
+    // that covered it are made to cover it again (UpdateSurfaceWindow). A
+    // fullscreen window whose views are not on the new monitors (which moved,
+    // the screen's size the same) gets new ones.
     void FollowMonitors()
     {
         MonitorLayout layout = CurrentMonitorLayout();
@@ -450,6 +463,30 @@ private:
         layout_ = std::move(layout);
         desktop_ = layout_.desktop;
         InputScreenResized(ToInt16(desktop_.w), ToInt16(desktop_.h));
+        // The pointer stood still, but the screen's size may have clipped
+        // where the window layer has it, or its origin moved under it.
+        if (std::optional<POINT> cursor = CursorPosition())
+            InputCursorPlaced(cursor->x, cursor->y);
+        for (DisplayWindow& window : windows_) {
+            if (!window.fullscreen || ViewsOnMonitors(window))
+                continue;
+            std::string title = window.views.empty()
+                                    ? std::string()
+                                    : SDL_GetWindowTitle(window.views.front().window);
+            SurfaceWindowInfo info{};
+            info.window = window.handle;
+            info.title = title.c_str();
+            info.rect = window.rect;
+            RemakeFullscreenViews(window, info);
+        }
+    }
+
+    bool ViewsOnMonitors(const DisplayWindow& window) const
+    {
+        return std::equal(window.views.begin(), window.views.end(), layout_.monitors.begin(),
+                          layout_.monitors.end(), [](const View& view, const SDL_Rect& monitor) {
+                              return SDL_RectEquals(&view.monitor, &monitor);
+                          });
     }
 
     static bool Moved(const RECT& a, const RECT& b)
@@ -525,12 +562,14 @@ private:
     // it, for ever when it will not (its desktop shown by "show desktop"):
     // the saver's windows are mapped without waiting, and SDL learns of it
     // from the server.
-    static void ShowView(SDL_Window* view, bool fullscreen)
+    static void ShowView(const View& view, bool fullscreen)
     {
-        if (fullscreen && IsXWindow(view))
-            RemapXWindow(view);
-        else
-            SDL_ShowWindow(view);
+        if (!fullscreen || !IsXWindow(view.window)) {
+            SDL_ShowWindow(view.window);
+            return;
+        }
+        RemapXWindow(view.window);
+        KeepXWindowFullscreen(view.window, view.monitor);
     }
 
     // All views off the screen at once. SDL's own hiding of a fullscreen

@@ -1,6 +1,7 @@
 #include "platform/display/sdl_hold.h"
 
 #include "platform/display/sdl_x11.h"
+#include "platform/display/sdl_x11_fullscreen.h"
 
 void SdlDesktopHold::Take(const std::vector<SDL_Window*>& views)
 {
@@ -32,7 +33,7 @@ void SdlDesktopHold::Watch(const SDL_Event& event)
 {
     for (SDL_Window* view : views_) {
         if (IsXWindowCovered(event, view))
-            SDL_RaiseWindow(view);
+            RaiseXWindowOverAll(view);
     }
     if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                           event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))

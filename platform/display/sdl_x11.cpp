@@ -69,6 +69,9 @@ void StartX11Extras()
     }
     XRRSelectInput(x11.geometry, DefaultRootWindow(x11.geometry),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    // A change of the monitors alone (`xrandr --setmonitor`, --delmonitor)
+    // comes as no RandR event, only as the root window's ConfigureNotify.
+    XSelectInput(x11.geometry, DefaultRootWindow(x11.geometry), StructureNotifyMask);
     XFlush(x11.geometry);
 }
 
@@ -191,7 +194,7 @@ bool TakeXScreenChange()
         XEvent event;
         XNextEvent(x11.geometry, &event);
         XRRUpdateConfiguration(&event);
-        changed = true; // only RandR's events are selected
+        changed = true; // only the root's geometry and RandR's events are selected
     }
     return changed;
 }

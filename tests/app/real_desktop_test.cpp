@@ -11,6 +11,8 @@ namespace {
 
 // The root window's own colour: where it shows, nothing covers the screen.
 constexpr std::uint32_t rootColour = 0x336699;
+// The background of a popup window over the saver.
+constexpr std::uint32_t popupColour = 0x00FF00;
 
 class RealDesktopTest : public RealDisplayTest {
 protected:
@@ -59,6 +61,61 @@ protected:
             pclose(pipe);
         }
         return std::to_string(id);
+    }
+
+    // Every X window of the saver, one per monitor.
+    static std::vector<std::string> SaverXWindows()
+    {
+        std::vector<std::string> windows;
+        std::FILE* pipe = popen("xdotool search --class nimbrel 2>/dev/null", "r");
+        unsigned long id = 0;
+        while (pipe != nullptr && std::fscanf(pipe, "%lu", &id) == 1)
+            windows.push_back(std::to_string(id));
+        if (pipe != nullptr)
+            pclose(pipe);
+        return windows;
+    }
+
+    // Where a window is on the screen, as "WxH+X+Y".
+    static std::string XWindowGeometry(const std::string& window)
+    {
+        std::FILE* pipe = popen(("xwininfo -id " + window + " 2>/dev/null").c_str(), "r");
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        char line[256];
+        while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+            std::sscanf(line, " Absolute upper-left X: %d", &x);
+            std::sscanf(line, " Absolute upper-left Y: %d", &y);
+            std::sscanf(line, " Width: %d", &width);
+            std::sscanf(line, " Height: %d", &height);
+        }
+        if (pipe != nullptr)
+            pclose(pipe);
+        return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+               "+" + std::to_string(y);
+    }
+
+    // The geometries of the saver's windows, in the order of the screen's.
+    static std::vector<std::string> SaverGeometries()
+    {
+        std::vector<std::string> geometries;
+        for (const std::string& window : SaverXWindows())
+            geometries.push_back(XWindowGeometry(window));
+        std::sort(geometries.begin(), geometries.end());
+        return geometries;
+    }
+
+    static bool ReadsFullscreen(const std::string& window)
+    {
+        std::FILE* pipe =
+            popen(("xprop -id " + window + " _NET_WM_STATE 2>/dev/null").c_str(), "r");
+        char text[512] = {};
+        std::size_t got = pipe != nullptr ? std::fread(text, 1, sizeof text - 1, pipe) : 0;
+        if (pipe != nullptr)
+            pclose(pipe);
+        return std::string(text, got).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
     }
 
     // Covered once the window manager had a second to act (and the saver to
@@ -224,6 +281,102 @@ TEST_F(RealDesktopTest, ThePromptComesUpOnThePointersMonitor)
     }
     EXPECT_GT(right, 1000);
     EXPECT_LT(left, right / 10) << "the prompt lies across the seam";
+    kill(saver->Pid(), SIGTERM);
+    EXPECT_EQ(saver->WaitFor(5s), 0);
+}
+
+// Two monitors, with and without a window manager: another client that
+// moves or resizes a saver window moves it for a moment only; a monitor
+// deleted and added again is covered again; the prompt then comes up whole on
+// the pointer's monitor. Under the window manager each window is fullscreen.
+TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
+{
+    const std::vector<std::string> monitors{"1280x1024+0+0", "1280x1024+1280+0"};
+    for (bool windowManager : {true, false}) {
+        SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
+        ASSERT_NO_FATAL_FAILURE(StartServer("2560x1024x24", windowManager));
+        if (IsSkipped())
+            return;
+        const std::string left = "xrandr --setmonitor left 1280/338x1024/270+0+0 screen";
+        const std::string right = "xrandr --setmonitor right 1280/338x1024/270+1280+0 none";
+        ASSERT_TRUE(XCommand(left) && XCommand(right));
+        Protect("secret");
+        ASSERT_TRUE(XdoTool("mousemove 500 500"));
+        std::unique_ptr<ChildProcess> saver = Start("/s");
+        ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
+        ASSERT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 5s));
+        for (const std::string& window : SaverXWindows()) {
+            if (windowManager) {
+                EXPECT_TRUE(ReadsFullscreen(window)) << window;
+            }
+            XdoTool("windowmove " + window + " 300 200");
+            XdoTool("windowsize " + window + " 400 300");
+        }
+        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 2s))
+            << SaverGeometries()[0] << " " << SaverGeometries()[1];
+        EXPECT_TRUE(WaitToSee(CoveredByACloud, 5s)) << "a moved window uncovered the desktop";
+
+        ASSERT_TRUE(XCommand("xrandr --delmonitor right"));
+        EXPECT_TRUE(WaitUntil([] { return SaverGeometries().size() == 1; }, 5s));
+        ASSERT_TRUE(XCommand(right));
+        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 5s));
+        EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
+            << "a monitor added again shows the desktop";
+
+        int blueBefore = CaptionBluePixels(*Shot());
+        ASSERT_TRUE(XdoTool("key x"));
+        ASSERT_TRUE(WaitForPrompt(blueBefore)) << saver->Output();
+        std::optional<Screenshot> shot = Shot();
+        ASSERT_TRUE(shot);
+        long blue[2] = {0, 0};
+        for (int y = 0; y < shot->height; ++y) {
+            for (int x = 0; x < shot->width; ++x)
+                blue[x < 1280 ? 0 : 1] += shot->At(x, y) == 0x0000FFu;
+        }
+        EXPECT_GT(blue[0], 1000) << "no prompt on the pointer's monitor";
+        EXPECT_LT(blue[1], blue[0] / 10) << "the prompt lies across the seam";
+        kill(saver->Pid(), SIGTERM);
+        EXPECT_EQ(saver->WaitFor(5s), 0);
+        TearDown();
+    }
+}
+
+// A window that no window manager stacks (override-redirect, as a menu or a
+// popup is), mapped over the saver, goes under it again at once, while the
+// saver runs and while its prompt is up.
+TEST_F(RealDesktopTest, AWindowMappedOverTheSaverGoesUnderItAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer("1024x768x24", true));
+    if (IsSkipped())
+        return;
+    ChildProcess popup({"/usr/bin/xlogo", "-name", "nimbrel-popup", "-bg", "#00ff00", "-geometry",
+                        "300x300+100+100"},
+                       {.log = home_.Root() + "/xlogo.log"});
+    const unsigned long popupWindow = FindXWindow("nimbrel-popup");
+    ASSERT_NE(popupWindow, 0u);
+    const std::string id = std::to_string(popupWindow);
+    ASSERT_TRUE(XdoTool("windowunmap --sync " + id));
+    ASSERT_TRUE(XdoTool("set_window --overrideredirect 1 " + id));
+    const auto popupShows = [](const Screenshot& shot) {
+        return std::count(shot.pixels.begin(), shot.pixels.end(), popupColour) > 300 * 300 / 2;
+    };
+    Protect("secret");
+    std::unique_ptr<ChildProcess> saver = Start("/s");
+    ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
+    for (const char* moment : {"while the saver runs", "while the prompt is up"}) {
+        if (std::string(moment) == "while the prompt is up") {
+            int blueBefore = CaptionBluePixels(*Shot());
+            ASSERT_TRUE(XdoTool("key x"));
+            ASSERT_TRUE(WaitForPrompt(blueBefore));
+        }
+        ASSERT_TRUE(XdoTool("windowunmap --sync " + id));
+        ASSERT_TRUE(XdoTool("windowmap " + id));
+        std::this_thread::sleep_for(1s);
+        std::optional<Screenshot> shot = Shot();
+        ASSERT_TRUE(shot);
+        EXPECT_FALSE(popupShows(*shot)) << moment << ": the popup stays over the saver";
+        EXPECT_TRUE(saver->Running()) << moment;
+    }
     kill(saver->Pid(), SIGTERM);
     EXPECT_EQ(saver->WaitFor(5s), 0);
 }
