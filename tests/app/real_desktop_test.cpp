@@ -288,7 +288,8 @@ TEST_F(RealDesktopTest, ThePromptComesUpOnThePointersMonitor)
 // Two monitors, with and without a window manager: another client that
 // moves or resizes a saver window moves it for a moment only; a monitor
 // deleted and added again is covered again; the prompt then comes up whole on
-// the pointer's monitor. Under the window manager each window is fullscreen.
+// the pointer's monitor; a seam that moves is followed. Under the window
+// manager each window is fullscreen.
 TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
 {
     const std::vector<std::string> monitors{"1280x1024+0+0", "1280x1024+1280+0"};
@@ -335,6 +336,15 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
         }
         EXPECT_GT(blue[0], 1000) << "no prompt on the pointer's monitor";
         EXPECT_LT(blue[1], blue[0] / 10) << "the prompt lies across the seam";
+
+        // The seam moves, the screen's size the same.
+        ASSERT_TRUE(XCommand("xrandr --delmonitor left --delmonitor right"
+                             " --setmonitor left 1000/264x1024/270+0+0 screen"
+                             " --setmonitor right 1560/412x1024/270+1000+0 none"));
+        const std::vector<std::string> moved{"1000x1024+0+0", "1560x1024+1000+0"};
+        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == moved; }, 5s));
+        EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
+            << "a moved seam shows the desktop";
         kill(saver->Pid(), SIGTERM);
         EXPECT_EQ(saver->WaitFor(5s), 0);
         TearDown();
