@@ -2,6 +2,7 @@
 
 #include "app/program_entry.h"
 #include "platform/display/sdl_display.h"
+#include "platform/display/wayland/wayland_display.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/display_driver.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 const char* const displayUsage =
     "Display: the one the environment names: X11 in $DISPLAY, Wayland in $WAYLAND_DISPLAY\n"
@@ -17,6 +19,9 @@ const char* const displayUsage =
     "the headless display. NIMBREL_DISPLAY=headless|sdl forces the choice.\n";
 
 namespace {
+
+// Set when the program runs on the Wayland display of its own.
+std::optional<WaylandSaverGuards> waylandGuards;
 
 bool IsSet(const char* value)
 {
@@ -77,10 +82,29 @@ bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
     return true;
 }
 
+bool ChoosesWayland(const DisplayEnvironment& environment, const DisplayChoice& choice)
+{
+    if (choice.kind != DisplayKind::Sdl)
+        return false;
+    if (!choice.sdlDriver.empty())
+        return choice.sdlDriver == "wayland";
+    return IsSet(environment.sdlDriver) && std::string(environment.sdlDriver) == "wayland";
+}
+
 std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, std::string& error)
 {
     if (choice.kind == DisplayKind::Headless)
         return MakeHeadlessDisplay();
+    if (choice.ownWayland) {
+        WaylandSaverGuards guards;
+        std::string reason;
+        std::unique_ptr<DisplayBackend> display = MakeWaylandDisplay(guards, reason);
+        if (!display)
+            error = "cannot open the display named by " + choice.named + ": " + reason;
+        else
+            waylandGuards = guards;
+        return display;
+    }
     if (!choice.sdlDriver.empty())
         ChooseSdlVideoDriver(choice.sdlDriver.c_str());
     std::string reason;
@@ -90,7 +114,7 @@ std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, 
     return display;
 }
 
-bool SetUpDisplay(std::string& error)
+bool SetUpDisplay(bool ownSaverMode, std::string& error)
 {
     DisplayEnvironment environment{std::getenv("NIMBREL_DISPLAY"), std::getenv("DISPLAY"),
                                    std::getenv("WAYLAND_DISPLAY"), std::getenv("WAYLAND_SOCKET"),
@@ -98,6 +122,7 @@ bool SetUpDisplay(std::string& error)
     DisplayChoice choice;
     if (!ChooseDisplay(environment, choice, error))
         return false;
+    choice.ownWayland = ownSaverMode && ChoosesWayland(environment, choice);
     std::unique_ptr<DisplayBackend> display = MakeDisplayBackend(choice, error);
     if (!display)
         return false;
@@ -107,7 +132,19 @@ bool SetUpDisplay(std::string& error)
 
 void WarnWhenThePasswordCannotLock(HINSTANCE instance, const char* commandLine)
 {
-    if (!SdlOnWayland() || !IsSaverCommandLine(commandLine) || !PasswordProtected(instance))
+    if (!IsSaverCommandLine(commandLine) || !PasswordProtected(instance))
+        return;
+    if (waylandGuards && waylandGuards->overlay && waylandGuards->inputInhibited)
+        return;
+    if (waylandGuards && waylandGuards->overlay) {
+        std::fputs("nimbrel: on this Wayland compositor the password is not a lock: the saver "
+                   "stays above every window and takes the keyboard, but the compositor offers "
+                   "no input inhibitor, so its shortcuts stay reachable; lock with the "
+                   "compositor's locker (swaylock or the like)\n",
+                   stderr);
+        return;
+    }
+    if (!waylandGuards && !SdlOnWayland())
         return;
     std::fputs("nimbrel: on Wayland the password is not a lock: the compositor keeps the "
                "keyboard (its shortcuts can stay reachable) and other programs can come up over "

@@ -21,8 +21,9 @@ struct DisplayEnvironment {
 
 struct DisplayChoice {
     DisplayKind kind = DisplayKind::Headless;
-    std::string named;     // the variables that name the display, for messages
-    std::string sdlDriver; // the SDL video driver to ask for; empty: SDL chooses
+    std::string named;       // the variables that name the display, for messages
+    std::string sdlDriver;   // the SDL video driver to ask for; empty: SDL chooses
+    bool ownWayland = false; // on Wayland, the display of our own instead of SDL
 };
 
 // What `--help` says about the display.
@@ -37,10 +38,12 @@ bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
 // display cannot be opened.
 std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, std::string& error);
 
-// Chooses from the environment and sets the display backend up. False with a
-// reason when that fails.
-bool SetUpDisplay(std::string& error);
+// Chooses from the environment and sets the display backend up. The saver's
+// own mode on Wayland runs on the Wayland display of our own; the dialogs and
+// X11 on SDL. False with a reason when that fails.
+bool SetUpDisplay(bool ownSaverMode, std::string& error);
 
-// A protected saver on Wayland still asks for the password, but cannot keep
-// anything out: says so once on standard error.
+// A protected saver on a Wayland compositor that does not offer both wlroots'
+// layer shell and its input inhibitor still asks for the password, but cannot
+// keep everything out: says so once on standard error, naming what is missing.
 void WarnWhenThePasswordCannotLock(HINSTANCE instance, const char* commandLine);

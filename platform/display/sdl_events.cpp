@@ -1,6 +1,7 @@
 #include "platform/display/sdl_events.h"
 
 #include "platform/display/ansi_text.h"
+#include "platform/display/key_character.h"
 #include "platform/display/sdl_keys.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
@@ -35,27 +36,6 @@ bool KeyboardTaken(Uint32 windowId, const SdlTargetLookup& lookup)
 {
     std::optional<SdlEventTarget> target = lookup(windowId);
     return !target || target->takesInput;
-}
-
-// The character a key press also types, as the old system's key
-// translation made it: the control keys, and letters and digits while Alt
-// is held (SDL types no text then), which the dialogs read as mnemonics.
-std::optional<char> CharacterOfKey(WPARAM virtualKey)
-{
-    switch (virtualKey) {
-    case VK_BACK:
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-        return static_cast<char>(virtualKey);
-    default:
-        break;
-    }
-    bool letterOrDigit =
-        (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
-    if (letterOrDigit && GetAsyncKeyState(VK_MENU) < 0)
-        return static_cast<char>(virtualKey >= 'A' ? virtualKey - 'A' + 'a' : virtualKey);
-    return std::nullopt;
 }
 
 } // namespace

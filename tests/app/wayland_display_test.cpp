@@ -27,11 +27,39 @@ protected:
         std::string whyNot = SwaySession::WhyNot();
         if (!whyNot.empty())
             GTEST_SKIP() << whyNot;
-        session_.emplace();
+        StartSession("");
+    }
+
+    // A sway of its own, with `extraConfig` in its configuration.
+    void StartSession(const std::string& extraConfig)
+    {
+        session_.reset();
+        session_.emplace(extraConfig);
         nimbrel_ = CopyForOtherUsers(session_->Root());
         nimbrelHome_ = session_->Home() + "/nimbrel";
         mkdir(nimbrelHome_.c_str(), 0700);
         GiveToTestUser(nimbrelHome_);
+    }
+
+    void WritePassword(const char* password)
+    {
+        char stored[21] = "";
+        std::snprintf(stored, sizeof stored, "%s", password);
+        ScramblePassword(stored);
+        WriteSettings(
+            std::string("[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=") +
+            stored + "\n");
+    }
+
+    static bool WaitForFile(const std::string& path, std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (std::filesystem::exists(path))
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::filesystem::exists(path);
     }
 
     void GiveToTestUser(const std::string& path)
@@ -161,19 +189,16 @@ TEST_F(WaylandDisplayTest, SwayidleStartsTheSaverAfterTheIdleTimeAndAKeyEndsIt)
     EXPECT_TRUE(idle->WaitFor(5s)) << idle->Output();
 }
 
-// The password is still asked for, but a Wayland client cannot keep other
-// programs or the compositor's shortcuts away: the saver says so once. A
-// compositor that goes away ends even a protected saver, and the next
+// sway offers the layer shell and the input inhibitor, which keep other
+// programs and the compositor's shortcuts away: the saver warns of nothing.
+// A compositor that goes away ends even a protected saver, and the next
 // saver may start.
-TEST_F(WaylandDisplayTest, AProtectedSaverWarnsOnceAndEndsWhenTheCompositorGoes)
+TEST_F(WaylandDisplayTest, AProtectedSaverOnSwayWarnsOfNothingAndEndsWhenTheCompositorGoes)
 {
-    char stored[21] = "Open Sesame";
-    ScramblePassword(stored);
-    WriteSettings(std::string("[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=") +
-                  stored + "\n");
+    WritePassword("Open Sesame");
     std::unique_ptr<ChildProcess> saver = StartSaver();
     ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
-    EXPECT_EQ(Occurrences(saver->Output(), "the password is not a lock"), 1) << saver->Output();
+    EXPECT_EQ(Occurrences(saver->Output(), "not a lock"), 0) << saver->Output();
 
     ASSERT_TRUE(session_->Key("space"));
     EXPECT_FALSE(saver->WaitFor(1500ms)) << "a key ended a protected saver\n" << saver->Output();
@@ -191,5 +216,99 @@ TEST_F(WaylandDisplayTest, AProtectedSaverWarnsOnceAndEndsWhenTheCompositorGoes)
     EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0) << "nimbrel.lock is still held";
     close(lock);
 }
+
+// A sway binding that runs a program, and a window of another client that
+// fills its output in a colour the cloud does not show.
+const char* const touchBinding = "bindsym Ctrl+Shift+t exec touch @HOME@/bound\n";
+constexpr std::uint32_t otherWindowColour = 0x00FF00;
+
+bool ShowsTheOtherWindow(const SwayScreenshot& shot)
+{
+    return shot.CountOnOutput(0, otherWindowColour) + shot.CountOnOutput(1, otherWindowColour) >
+           swayOutputWidth * swayOutputHeight / 4;
+}
+
+// While the saver runs, sway's shortcuts start nothing and a window that
+// comes up stays under it; the compositor gives the input back as soon as
+// the saver is gone, even killed. Each probe is shown to work without the
+// saver.
+TEST_F(WaylandDisplayTest, SwaysShortcutsAndNewWindowsStayAwayUntilTheSaverIsKilled)
+{
+    if (!ProgramOnPath("foot"))
+        GTEST_SKIP() << "foot is not installed";
+    StartSession(touchBinding);
+    std::string bound = session_->Home() + "/bound";
+    ASSERT_TRUE(session_->ControlShiftKey("t"));
+    ASSERT_TRUE(WaitForFile(bound, 5s)) << "the binding does not work without the saver";
+    std::filesystem::remove(bound);
+
+    WritePassword("Open Sesame");
+    std::unique_ptr<ChildProcess> saver = StartSaver();
+    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
+    ASSERT_TRUE(session_->ControlShiftKey("t"));
+    EXPECT_FALSE(WaitForFile(bound, 1500ms)) << "a shortcut ran while the saver showed";
+
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06x", otherWindowColour);
+    std::unique_ptr<ChildProcess> window = session_->Start(
+        {"foot", "-o", std::string("colors.background=") + colour, "sleep", "60"}, "foot.log");
+    std::this_thread::sleep_for(2s);
+    std::optional<SwayScreenshot> shot = session_->Screenshot();
+    ASSERT_TRUE(shot);
+    ExpectBothOutputsCovered(*shot, "with another window up");
+    EXPECT_FALSE(ShowsTheOtherWindow(*shot)) << "a new window came up over the saver";
+    EXPECT_TRUE(saver->Running()) << saver->Output();
+
+    saver->Signal(SIGKILL);
+    saver->WaitFor(5s);
+    ASSERT_TRUE(session_->ControlShiftKey("t"));
+    EXPECT_TRUE(WaitForFile(bound, 5s)) << "the shortcuts stayed held after the saver was killed";
+    bool windowShown = false;
+    for (int look = 0; look < 20 && !windowShown; ++look) {
+        std::optional<SwayScreenshot> later = session_->Screenshot();
+        windowShown = later && ShowsTheOtherWindow(*later);
+        if (!windowShown)
+            std::this_thread::sleep_for(250ms);
+    }
+    EXPECT_TRUE(windowShown) << "the other window never showed\n" << window->Output();
+    window->Signal(SIGTERM);
+    window->WaitFor(5s);
+}
+
+// The password typed through a virtual keyboard with a keymap of its own
+// (wtype's), under sway's French and US layouts: a wrong one is refused (its
+// box is dismissed with Return and the saver stays), the right one ends the
+// saver, and the input is given back at once.
+class WaylandPasswordTest : public WaylandDisplayTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(WaylandPasswordTest, TheRightPasswordEndsTheSaverAndAWrongOneIsRefused)
+{
+    StartSession(std::string("input * xkb_layout ") + GetParam() + "\n" + touchBinding);
+    const char* password = "qwAZ&2\xC3\xA9m";
+    WritePassword("qwAZ&2\xE9m"); // the same in the ANSI code page
+    std::unique_ptr<ChildProcess> saver = StartSaver();
+    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
+
+    ASSERT_TRUE(session_->Key("space"));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(session_->Type("azQW"));
+    ASSERT_TRUE(session_->Key("Return"));
+    EXPECT_FALSE(saver->WaitFor(2s)) << "a wrong password ended the saver\n" << saver->Output();
+    ASSERT_TRUE(session_->Key("Return")); // the box that says it was wrong
+    std::this_thread::sleep_for(1s);
+
+    ASSERT_TRUE(session_->Key("space"));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(session_->Type(password));
+    ASSERT_TRUE(session_->Key("Return"));
+    EXPECT_EQ(saver->WaitFor(5s), 0) << "the right password did not end the saver\n"
+                                     << saver->Output();
+    ASSERT_TRUE(session_->ControlShiftKey("t"));
+    EXPECT_TRUE(WaitForFile(session_->Home() + "/bound", 5s))
+        << "the shortcuts stayed held after the saver ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, WaylandPasswordTest, testing::Values("fr", "us"));
 
 } // namespace

@@ -141,7 +141,9 @@ public:
         return "";
     }
 
-    SwaySession() : user_(SwayTestUser())
+    // `extraConfig`: lines added to sway's configuration (bindings, input).
+    explicit SwaySession(const std::string& extraConfig = "")
+        : user_(SwayTestUser()), extraConfig_(extraConfig)
     {
         char pattern[] = "/tmp/nimbrel-sway-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
@@ -237,6 +239,27 @@ public:
     // Types one key with a virtual keyboard. wtype makes a new keyboard each
     // time: the pause lets a client bind to it before the key goes out.
     bool Key(const std::string& key) const { return Run({"wtype", "-s", "300", "-k", key}); }
+    // Types text, each character through the virtual keyboard's own keymap.
+    // wtype reads `text` (UTF-8) through the locale.
+    bool Type(const std::string& text) const
+    {
+        std::unique_ptr<ChildProcess> client =
+            Start({"wtype", "-s", "300", text}, "client.log", {{"LC_ALL", "C.UTF-8"}});
+        return client->WaitFor(std::chrono::seconds(10)) == 0;
+    }
+    // Presses `key` with Ctrl and Shift held.
+    bool ControlShiftKey(const std::string& key) const
+    {
+        return Run({"wtype", "-s", "300", "-M", "ctrl", "-M", "shift", "-k", key, "-m", "shift",
+                    "-m", "ctrl"});
+    }
+    // A command to the running sway; true when it took it.
+    bool Command(const std::string& command) const
+    {
+        std::unique_ptr<ChildProcess> client =
+            Start({"swaymsg", command}, "swaymsg.log", {{"SWAYSOCK", IpcSocket()}});
+        return client->WaitFor(std::chrono::seconds(10)) == 0;
+    }
 
     // Ends sway (SIGKILL: a compositor that dies, not one that shuts down).
     void KillCompositor()
@@ -249,6 +272,16 @@ public:
 
 private:
     std::string RuntimeDirectory() const { return root_ + "/run"; }
+
+    // sway's IPC socket, sway-ipc.UID.PID.sock in the runtime directory.
+    std::string IpcSocket() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(RuntimeDirectory())) {
+            if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0)
+                return entry.path();
+        }
+        return "";
+    }
 
     void MakeOwnDirectory(const std::string& path) const
     {
@@ -269,6 +302,12 @@ private:
                    << swayOutputHeight << " position " << i * swayOutputWidth << " 0 bg " << colour
                    << " solid_color\n";
         }
+        // @HOME@ in the extra lines stands for the test user's directory.
+        std::string extra = extraConfig_;
+        for (std::size_t at = extra.find("@HOME@"); at != std::string::npos;
+             at = extra.find("@HOME@", at))
+            extra.replace(at, 6, Home());
+        config << extra;
     }
 
     bool WaitForSocket()
@@ -298,6 +337,7 @@ private:
     }
 
     std::optional<TestUser> user_;
+    std::string extraConfig_;
     std::string root_;
     std::string socketName_;
     std::optional<ChildProcess> sway_;

@@ -1,0 +1,218 @@
+#include "platform/display/wayland/wayland_connection.h"
+
+#include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int compositorGoneExitCode = 2;
+
+const char* CompositorName()
+{
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name != nullptr && name[0] != '\0' ? name : "wayland-0";
+}
+
+template <typename Proxy>
+Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface,
+            std::uint32_t offered, std::uint32_t wanted)
+{
+    return static_cast<Proxy*>(
+        wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
+}
+
+void OutputGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                    std::int32_t, std::int32_t, const char*, const char*, std::int32_t)
+{
+    auto* output = static_cast<WaylandOutput*>(data);
+    output->x = x;
+    output->y = y;
+}
+
+void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                std::int32_t height, std::int32_t)
+{
+    auto* output = static_cast<WaylandOutput*>(data);
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0)
+        return;
+    output->width = width;
+    output->height = height;
+}
+
+void OutputScale(void* data, wl_output*, std::int32_t factor)
+{
+    static_cast<WaylandOutput*>(data)->scale = factor;
+}
+
+void OutputDone(void* data, wl_output*)
+{
+    auto* output = static_cast<WaylandOutput*>(data);
+    output->ready = true;
+    *output->changed = true;
+}
+
+void OutputName(void*, wl_output*, const char*) {}
+void OutputDescription(void*, wl_output*, const char*) {}
+
+const wl_output_listener outputListener{OutputGeometry, OutputMode,  OutputDone,
+                                        OutputScale,    OutputName, OutputDescription};
+
+void PingBack(void*, xdg_wm_base* wmBase, std::uint32_t serial)
+{
+    xdg_wm_base_pong(wmBase, serial);
+}
+
+const xdg_wm_base_listener wmBaseListener{PingBack};
+
+void AddOutput(WaylandConnection& connection, std::uint32_t name, std::uint32_t version)
+{
+    auto output = std::make_unique<WaylandOutput>();
+    output->name = name;
+    output->changed = &connection.outputsChanged;
+    output->output = Bind<wl_output>(connection.registry, name, wl_output_interface, version, 3);
+    wl_output_add_listener(output->output, &outputListener, output.get());
+    connection.outputs.push_back(std::move(output));
+}
+
+void AddGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+               std::uint32_t version)
+{
+    auto& connection = *static_cast<WaylandConnection*>(data);
+    auto is = [interface](const wl_interface& known) {
+        return std::strcmp(interface, known.name) == 0;
+    };
+    if (is(wl_compositor_interface)) {
+        connection.compositorVersion = std::min<std::uint32_t>(version, 4);
+        connection.compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface,
+                                                    version, 4);
+    } else if (is(wl_shm_interface)) {
+        connection.shm = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
+    } else if (is(xdg_wm_base_interface)) {
+        connection.wmBase = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
+        xdg_wm_base_add_listener(connection.wmBase, &wmBaseListener, nullptr);
+    } else if (is(zwlr_layer_shell_v1_interface)) {
+        connection.layerShell = Bind<zwlr_layer_shell_v1>(
+            registry, name, zwlr_layer_shell_v1_interface, version, 1);
+    } else if (is(zwlr_input_inhibit_manager_v1_interface)) {
+        connection.inhibitManager = Bind<zwlr_input_inhibit_manager_v1>(
+            registry, name, zwlr_input_inhibit_manager_v1_interface, version, 1);
+    } else if (is(wl_seat_interface) && connection.seat == nullptr) {
+        connection.seatVersion = std::min<std::uint32_t>(version, 5);
+        connection.seat = Bind<wl_seat>(registry, name, wl_seat_interface, version, 5);
+    } else if (is(wl_output_interface)) {
+        AddOutput(connection, name, version);
+    }
+}
+
+void RemoveGlobal(void* data, wl_registry*, std::uint32_t name)
+{
+    auto& connection = *static_cast<WaylandConnection*>(data);
+    for (auto& output : connection.outputs) {
+        if (output->name == name) {
+            output->gone = true;
+            connection.outputsChanged = true;
+        }
+    }
+}
+
+const wl_registry_listener registryListener{AddGlobal, RemoveGlobal};
+
+void ReleaseOutput(WaylandOutput& output)
+{
+    if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(output.output);
+    else
+        wl_output_destroy(output.output);
+}
+
+} // namespace
+
+bool ConnectToCompositor(WaylandConnection& connection, std::string& error)
+{
+    connection.display = wl_display_connect(nullptr);
+    if (connection.display == nullptr) {
+        error = std::string("cannot connect to the Wayland compositor ") + CompositorName();
+        return false;
+    }
+    connection.registry = wl_display_get_registry(connection.display);
+    wl_registry_add_listener(connection.registry, &registryListener, &connection);
+    // The globals, then the outputs' descriptions.
+    if (wl_display_roundtrip(connection.display) < 0 ||
+        wl_display_roundtrip(connection.display) < 0) {
+        error = "the Wayland compositor did not answer";
+        DisconnectFromCompositor(connection);
+        return false;
+    }
+    if (connection.compositor == nullptr || connection.shm == nullptr ||
+        (connection.wmBase == nullptr && connection.layerShell == nullptr)) {
+        error = "the Wayland compositor offers no shared memory or no shell";
+        DisconnectFromCompositor(connection);
+        return false;
+    }
+    connection.outputsChanged = false;
+    return true;
+}
+
+void DisconnectFromCompositor(WaylandConnection& connection)
+{
+    if (connection.display == nullptr)
+        return;
+    for (auto& output : connection.outputs)
+        ReleaseOutput(*output);
+    connection.outputs.clear();
+    if (connection.seat != nullptr)
+        wl_seat_destroy(connection.seat);
+    if (connection.inhibitManager != nullptr)
+        zwlr_input_inhibit_manager_v1_destroy(connection.inhibitManager);
+    if (connection.layerShell != nullptr)
+        zwlr_layer_shell_v1_destroy(connection.layerShell);
+    if (connection.wmBase != nullptr)
+        xdg_wm_base_destroy(connection.wmBase);
+    if (connection.shm != nullptr)
+        wl_shm_destroy(connection.shm);
+    if (connection.compositor != nullptr)
+        wl_compositor_destroy(connection.compositor);
+    if (connection.registry != nullptr)
+        wl_registry_destroy(connection.registry);
+    wl_display_disconnect(connection.display);
+    connection = WaylandConnection{};
+}
+
+void DropGoneOutputs(WaylandConnection& connection)
+{
+    auto& outputs = connection.outputs;
+    for (auto& output : outputs) {
+        if (output->gone)
+            ReleaseOutput(*output);
+    }
+    outputs.erase(std::remove_if(outputs.begin(), outputs.end(),
+                                 [](const auto& output) { return output->gone; }),
+                  outputs.end());
+}
+
+void EndForLostCompositor(wl_display* display)
+{
+    const wl_interface* interface = nullptr;
+    if (wl_display_get_error(display) == EPROTO) {
+        std::uint32_t id = 0;
+        wl_display_get_protocol_error(display, &interface, &id);
+    }
+    if (interface == &zwlr_input_inhibit_manager_v1_interface)
+        std::fprintf(stderr,
+                     "nimbrel: another program holds the input of the Wayland compositor %s "
+                     "(a screen locker); the saver cannot start over it\n",
+                     CompositorName());
+    else
+        std::fprintf(stderr, "nimbrel: lost the connection to the Wayland compositor %s\n",
+                     CompositorName());
+    _exit(compositorGoneExitCode);
+}

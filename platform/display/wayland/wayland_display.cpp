@@ -1,0 +1,570 @@
+#include "platform/display/wayland/wayland_display.h"
+
+#include "platform/display/wayland/shm_presenter.h"
+#include "platform/display/wayland/wayland_connection.h"
+#include "platform/display/wayland/wayland_seat.h"
+#include "platform/kernel/clock.h"
+#include "platform/user/input.h"
+
+#include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <vector>
+
+namespace {
+
+// A signal lands between looks at the connection; the slice bounds how long a
+// close request from one can wait.
+constexpr int longestWaitMs = 100;
+constexpr int fallbackWidth = 640;
+constexpr int fallbackHeight = 480;
+
+std::int16_t ToInt16(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
+}
+
+struct WaylandWindow;
+
+// One surface of a window: on one output for the fullscreen window, the
+// window itself for another.
+struct View {
+    WaylandWindow* window = nullptr;
+    WaylandOutput* output = nullptr; // null for a window of its own size
+    POINT part{}; // the window's point that the surface's top-left pixel shows
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    xdg_surface* shellSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    std::unique_ptr<ShmPresenter> pixels;
+    bool closed = false; // the compositor will not show it again
+};
+
+struct WaylandWindow {
+    HWND handle = 0;
+    bool fullscreen = false;
+    RECT rect{};
+    std::string title;
+    bool shown = false;
+    std::vector<std::unique_ptr<View>> views;
+    bool presented = false; // the views show the surface as it was last presented
+    std::uint32_t presentedPaletteVersion = 0;
+};
+
+RECT OutputRect(const WaylandOutput& output)
+{
+    return RECT{ToInt16(output.x), ToInt16(output.y), ToInt16(output.x + output.width),
+                ToInt16(output.y + output.height)};
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                    std::uint32_t width, std::uint32_t height)
+{
+    auto* view = static_cast<View*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    if (width > 0 && height > 0 &&
+        (static_cast<int>(width) != view->pixels->Width() ||
+         static_cast<int>(height) != view->pixels->Height())) {
+        view->pixels->SetSize(static_cast<int>(width), static_cast<int>(height), 1);
+        view->window->presented = false;
+    }
+    view->pixels->Configured();
+}
+
+void LayerClosed(void* data, zwlr_layer_surface_v1*)
+{
+    static_cast<View*>(data)->closed = true;
+}
+
+const zwlr_layer_surface_v1_listener layerListener{LayerConfigure, LayerClosed};
+
+void ShellSurfaceConfigure(void* data, xdg_surface* shellSurface, std::uint32_t serial)
+{
+    xdg_surface_ack_configure(shellSurface, serial);
+    static_cast<View*>(data)->pixels->Configured();
+}
+
+const xdg_surface_listener shellSurfaceListener{ShellSurfaceConfigure};
+
+void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                       wl_array*)
+{
+    auto* view = static_cast<View*>(data);
+    // A fullscreen window takes the size of its output; another keeps its own.
+    if (view->output == nullptr || width <= 0 || height <= 0)
+        return;
+    if (width != view->pixels->Width() || height != view->pixels->Height()) {
+        view->pixels->SetSize(width, height, 1);
+        view->window->presented = false;
+    }
+}
+
+void ToplevelClose(void* data, xdg_toplevel*)
+{
+    InputCloseRequest(static_cast<View*>(data)->window->handle);
+}
+
+void ToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
+void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+const xdg_toplevel_listener toplevelListener{ToplevelConfigure, ToplevelClose, ToplevelBounds,
+                                             ToplevelCapabilities};
+
+class WaylandDisplay final : public DisplayBackend {
+public:
+    WaylandDisplay() = default;
+
+    ~WaylandDisplay() override
+    {
+        if (connection_.display == nullptr)
+            return;
+        for (auto& window : windows_)
+            DestroyViews(*window);
+        ReleaseInput();
+        seat_.reset(); // its objects go before the connection
+        DisconnectFromCompositor(connection_);
+    }
+
+    bool Connect(std::string& error)
+    {
+        if (!ConnectToCompositor(connection_, error))
+            return false;
+        seat_ = std::make_unique<WaylandSeat>(
+            connection_.seat, connection_.compositor, connection_.shm,
+            [this](wl_surface* surface) { return TargetOf(surface); });
+        desktop_ = Desktop();
+        return true;
+    }
+
+    POINT ScreenSize() override
+    {
+        return POINT{ToInt16(desktop_.right - desktop_.left),
+                     ToInt16(desktop_.bottom - desktop_.top)};
+    }
+
+    // The pointer is known only once it enters a surface of ours: until then
+    // it stands in the middle of the first output, where the password prompt
+    // then comes up.
+    std::optional<POINT> CursorPosition() override
+    {
+        std::vector<RECT> monitors = Monitors();
+        if (monitors.empty())
+            return std::nullopt;
+        const RECT& first = monitors.front();
+        return POINT{ToInt16((first.left + first.right) / 2), ToInt16((first.top + first.bottom) / 2)};
+    }
+
+    std::vector<RECT> Monitors() override
+    {
+        std::vector<RECT> monitors;
+        for (const auto& output : connection_.outputs) {
+            if (!Usable(*output))
+                continue;
+            RECT rect = OutputRect(*output);
+            monitors.push_back(RECT{ToInt16(rect.left - desktop_.left),
+                                    ToInt16(rect.top - desktop_.top),
+                                    ToInt16(rect.right - desktop_.left),
+                                    ToInt16(rect.bottom - desktop_.top)});
+        }
+        return monitors;
+    }
+
+    void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
+    {
+        auto window = std::make_unique<WaylandWindow>();
+        window->handle = info.window;
+        window->fullscreen = info.fullscreen;
+        window->rect = info.rect;
+        window->title = info.title;
+        windows_.push_back(std::move(window));
+    }
+
+    void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
+    {
+        WaylandWindow* window = Find(info.window);
+        if (window == nullptr)
+            return;
+        window->title = info.title;
+        bool moved = !SameRect(window->rect, info.rect);
+        window->rect = info.rect;
+        if (!window->fullscreen) {
+            for (auto& view : window->views) {
+                xdg_toplevel_set_title(view->toplevel, info.title);
+                SizeOwnWindow(*view);
+            }
+            if (moved)
+                window->presented = false;
+            return;
+        }
+        if (moved && window->shown) {
+            DestroyViews(*window);
+            MakeViews(*window);
+        }
+    }
+
+    void ShowSurfaceWindow(HWND handle, bool visible) override
+    {
+        WaylandWindow* window = Find(handle);
+        if (window == nullptr || window->shown == visible)
+            return;
+        window->shown = visible;
+        if (visible) {
+            MakeViews(*window);
+            if (window->fullscreen)
+                HoldInput();
+        } else {
+            if (window->fullscreen)
+                ReleaseInput();
+            DestroyViews(*window);
+        }
+    }
+
+    void CloseSurfaceWindow(HWND handle) override
+    {
+        auto found = std::find_if(windows_.begin(), windows_.end(),
+                                  [handle](const auto& w) { return w->handle == handle; });
+        if (found == windows_.end())
+            return;
+        if ((*found)->fullscreen && (*found)->shown)
+            ReleaseInput();
+        DestroyViews(**found);
+        windows_.erase(found);
+    }
+
+    void Present(HWND handle, const Surface& pixels, const SystemPalette& palette) override
+    {
+        WaylandWindow* window = Find(handle);
+        if (window == nullptr || window->views.empty())
+            return;
+        if (!tableMade_ || tableVersion_ != palette.version) {
+            table_ = MakeXrgbTable(palette);
+            tableVersion_ = palette.version;
+            tableMade_ = true;
+        }
+        bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
+        if (!whole && !pixels.dirty)
+            return;
+        RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
+        bool shown = true;
+        for (auto& view : window->views)
+            shown = view->pixels->Draw(pixels, table_, area, view->part) && shown;
+        window->presented = shown;
+        window->presentedPaletteVersion = palette.version;
+    }
+
+    void WaitForEvents(std::optional<DWORD> untilTick) override
+    {
+        for (;;) {
+            if (TakeCloseRequestFromSignal()) {
+                InputQuitRequest();
+                return;
+            }
+            if (wl_display_dispatch_pending(connection_.display) < 0)
+                EndForLostCompositor(connection_.display);
+            seat_->FinishBatch();
+            if (connection_.outputsChanged || AnyViewClosed())
+                FollowOutputs();
+            if (seat_->TakeFedCount() > 0)
+                return;
+            int remaining = longestWaitMs;
+            if (untilTick)
+                remaining = std::min(remaining, static_cast<int>(static_cast<std::int32_t>(
+                                                    *untilTick - GetTickCount())));
+            if (ClockIsVirtual())
+                remaining = 0;
+            if (!ReadConnection(std::max(remaining, 0)) && remaining <= 0)
+                return;
+        }
+    }
+
+    void SetCursorShape(HCURSOR cursor) override { seat_->ShowCursor(cursor != 0); }
+
+    WaylandSaverGuards Guards() const
+    {
+        return WaylandSaverGuards{connection_.layerShell != nullptr,
+                                  connection_.layerShell != nullptr &&
+                                      connection_.inhibitManager != nullptr};
+    }
+
+private:
+    static bool Usable(const WaylandOutput& output)
+    {
+        return output.ready && !output.gone && output.width > 0 && output.height > 0;
+    }
+
+    // The bounding box of the outputs in the compositor's layout.
+    RECT Desktop() const
+    {
+        std::optional<RECT> box;
+        for (const auto& output : connection_.outputs) {
+            if (!Usable(*output))
+                continue;
+            RECT rect = OutputRect(*output);
+            if (!box)
+                box = rect;
+            box = RECT{std::min(box->left, rect.left), std::min(box->top, rect.top),
+                       std::max(box->right, rect.right), std::max(box->bottom, rect.bottom)};
+        }
+        return box.value_or(RECT{0, 0, fallbackWidth, fallbackHeight});
+    }
+
+    WaylandWindow* Find(HWND handle)
+    {
+        for (auto& window : windows_) {
+            if (window->handle == handle)
+                return window.get();
+        }
+        return nullptr;
+    }
+
+    std::optional<WaylandSurfaceTarget> TargetOf(wl_surface* surface)
+    {
+        for (auto& window : windows_) {
+            for (auto& view : window->views) {
+                if (view->surface == surface)
+                    return WaylandSurfaceTarget{
+                        window->handle, POINT{ToInt16(window->rect.left + view->part.x),
+                                              ToInt16(window->rect.top + view->part.y)}};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Flushes what was asked, then waits up to `timeoutMs` for the compositor
+    // and reads what it sent. False when nothing came.
+    bool ReadConnection(int timeoutMs)
+    {
+        wl_display* display = connection_.display;
+        while (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0)
+                EndForLostCompositor(display);
+        }
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            EndForLostCompositor(display);
+        }
+        pollfd watched{wl_display_get_fd(display), POLLIN, 0};
+        int ready = poll(&watched, 1, timeoutMs);
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            return false;
+        }
+        if (wl_display_read_events(display) < 0)
+            EndForLostCompositor(display);
+        return true;
+    }
+
+    void MakeViews(WaylandWindow& window)
+    {
+        window.presented = false;
+        if (!window.fullscreen) {
+            MakeOwnWindowView(window);
+            return;
+        }
+        for (auto& output : connection_.outputs) {
+            if (Usable(*output))
+                MakeOutputView(window, *output);
+        }
+    }
+
+    View& NewView(WaylandWindow& window, WaylandOutput* output)
+    {
+        auto view = std::make_unique<View>();
+        view->window = &window;
+        view->output = output;
+        view->surface = wl_compositor_create_surface(connection_.compositor);
+        view->pixels = std::make_unique<ShmPresenter>(connection_.shm, view->surface,
+                                                      connection_.compositorVersion);
+        window.views.push_back(std::move(view));
+        return *window.views.back();
+    }
+
+    // Covers one output: on the overlay layer where there is one, else as a
+    // fullscreen window on it.
+    void MakeOutputView(WaylandWindow& window, WaylandOutput& output)
+    {
+        View& view = NewView(window, &output);
+        RECT place = OutputRect(output);
+        view.part = POINT{ToInt16(place.left - desktop_.left - window.rect.left),
+                          ToInt16(place.top - desktop_.top - window.rect.top)};
+        view.pixels->SetSize(output.width, output.height, 1);
+        if (connection_.layerShell != nullptr) {
+            view.layer = zwlr_layer_shell_v1_get_layer_surface(
+                connection_.layerShell, view.surface, output.output,
+                ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "nimbrel");
+            zwlr_layer_surface_v1_add_listener(view.layer, &layerListener, &view);
+            zwlr_layer_surface_v1_set_anchor(view.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+            zwlr_layer_surface_v1_set_exclusive_zone(view.layer, -1);
+            zwlr_layer_surface_v1_set_keyboard_interactivity(
+                view.layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        } else {
+            MakeToplevel(view, window.title.c_str());
+            xdg_toplevel_set_fullscreen(view.toplevel, output.output);
+        }
+        wl_surface_commit(view.surface);
+    }
+
+    void MakeOwnWindowView(WaylandWindow& window)
+    {
+        if (connection_.wmBase == nullptr)
+            return;
+        View& view = NewView(window, nullptr);
+        MakeToplevel(view, window.title.c_str());
+        SizeOwnWindow(view);
+        wl_surface_commit(view.surface);
+    }
+
+    void MakeToplevel(View& view, const char* title)
+    {
+        view.shellSurface = xdg_wm_base_get_xdg_surface(connection_.wmBase, view.surface);
+        xdg_surface_add_listener(view.shellSurface, &shellSurfaceListener, &view);
+        view.toplevel = xdg_surface_get_toplevel(view.shellSurface);
+        xdg_toplevel_add_listener(view.toplevel, &toplevelListener, &view);
+        xdg_toplevel_set_title(view.toplevel, title);
+        xdg_toplevel_set_app_id(view.toplevel, "nimbrel");
+    }
+
+    // A window of its own keeps the size that the program gives it.
+    static void SizeOwnWindow(View& view)
+    {
+        const RECT& rect = view.window->rect;
+        int width = std::max(rect.right - rect.left, 1);
+        int height = std::max(rect.bottom - rect.top, 1);
+        xdg_toplevel_set_min_size(view.toplevel, width, height);
+        xdg_toplevel_set_max_size(view.toplevel, width, height);
+        view.pixels->SetSize(width, height, 1);
+    }
+
+    void DestroyView(View& view)
+    {
+        seat_->ForgetSurface(view.surface);
+        view.pixels.reset();
+        if (view.layer != nullptr)
+            zwlr_layer_surface_v1_destroy(view.layer);
+        if (view.toplevel != nullptr)
+            xdg_toplevel_destroy(view.toplevel);
+        if (view.shellSurface != nullptr)
+            xdg_surface_destroy(view.shellSurface);
+        wl_surface_destroy(view.surface);
+        view.surface = nullptr;
+    }
+
+    void DestroyViews(WaylandWindow& window)
+    {
+        for (auto& view : window.views)
+            DestroyView(*view);
+        window.views.clear();
+    }
+
+    bool AnyViewClosed() const
+    {
+        for (const auto& window : windows_) {
+            for (const auto& view : window->views) {
+                if (view->closed)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Outputs came, went or moved: the views of gone outputs go, the screen
+    // takes the outputs' new bounds (the windows that covered it are made to
+    // cover it again), and each output without a view of the shown saver
+    // gets one.
+    void FollowOutputs()
+    {
+        connection_.outputsChanged = false;
+        for (auto& window : windows_) {
+            auto& views = window->views;
+            for (auto& view : views) {
+                if (view->closed || (view->output != nullptr && view->output->gone))
+                    DestroyView(*view);
+            }
+            views.erase(std::remove_if(views.begin(), views.end(),
+                                       [](const auto& view) { return view->surface == nullptr; }),
+                        views.end());
+        }
+        DropGoneOutputs(connection_);
+        RECT desktop = Desktop();
+        if (!SameRect(desktop, desktop_)) {
+            desktop_ = desktop;
+            for (auto& window : windows_) {
+                if (window->fullscreen && window->shown)
+                    DestroyViews(*window); // remade at the new place below
+            }
+            InputScreenResized(ToInt16(desktop_.right - desktop_.left),
+                               ToInt16(desktop_.bottom - desktop_.top));
+        }
+        for (auto& window : windows_) {
+            if (!window->fullscreen || !window->shown)
+                continue;
+            for (auto& output : connection_.outputs) {
+                if (Usable(*output) && !HasViewOn(*window, *output)) {
+                    MakeOutputView(*window, *output);
+                    window->presented = false;
+                }
+            }
+        }
+    }
+
+    static bool HasViewOn(const WaylandWindow& window, const WaylandOutput& output)
+    {
+        return std::any_of(window.views.begin(), window.views.end(),
+                           [&output](const auto& view) { return view->output == &output; });
+    }
+
+    // While the saver shows, no other client gets a key or a click and the
+    // compositor's shortcuts do nothing; the compositor gives the input back
+    // when the inhibitor goes, or the client with it.
+    void HoldInput()
+    {
+        if (connection_.inhibitManager == nullptr || connection_.layerShell == nullptr ||
+            inhibitor_ != nullptr)
+            return;
+        inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_.inhibitManager);
+        wl_display_flush(connection_.display);
+    }
+
+    void ReleaseInput()
+    {
+        if (inhibitor_ == nullptr)
+            return;
+        zwlr_input_inhibitor_v1_destroy(inhibitor_);
+        inhibitor_ = nullptr;
+        wl_display_flush(connection_.display);
+    }
+
+    WaylandConnection connection_;
+    std::unique_ptr<WaylandSeat> seat_;
+    RECT desktop_{};
+    std::vector<std::unique_ptr<WaylandWindow>> windows_;
+    zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
+    XrgbTable table_{};
+    std::uint32_t tableVersion_ = 0;
+    bool tableMade_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<DisplayBackend> MakeWaylandDisplay(WaylandSaverGuards& guards, std::string& error)
+{
+    auto display = std::make_unique<WaylandDisplay>();
+    if (!display->Connect(error))
+        return nullptr;
+    guards = display->Guards();
+    return display;
+}
