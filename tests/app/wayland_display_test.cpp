@@ -128,12 +128,26 @@ protected:
         return false;
     }
 
-    // The desktop's background shows nowhere, on either output.
+    // The desktop's background shows nowhere, on either output, and each
+    // output shows its own part of the screen.
     static void ExpectBothOutputsCovered(const SwayScreenshot& shot, const std::string& when)
     {
         for (int output = 0; output < swayOutputs; ++output)
             EXPECT_EQ(shot.CountOnOutput(output, swayBackground), 0)
                 << when << ", output " << output;
+        EXPECT_FALSE(OutputsAlike(shot, 0, 1)) << when << ": both outputs show the same part";
+    }
+
+    static bool OutputsAlike(const SwayScreenshot& shot, int first, int second)
+    {
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < swayOutputWidth; ++x) {
+                if (shot.At(first * swayOutputWidth + x, y) !=
+                    shot.At(second * swayOutputWidth + x, y))
+                    return false;
+            }
+        }
+        return true;
     }
 
     std::optional<SwaySession> session_;
@@ -279,6 +293,8 @@ TEST_F(WaylandDisplayTest, SwaysShortcutsAndNewWindowsStayAwayUntilTheSaverIsKil
 // (wtype's), under sway's French and US layouts: a wrong one is refused (its
 // box is dismissed with Return and the saver stays), the right one ends the
 // saver, and the input is given back at once.
+constexpr std::uint32_t promptGrey = 0xC0C0C0; // the dialogs' face
+
 class WaylandPasswordTest : public WaylandDisplayTest,
                             public testing::WithParamInterface<const char*> {};
 
@@ -292,6 +308,11 @@ TEST_P(WaylandPasswordTest, TheRightPasswordEndsTheSaverAndAWrongOneIsRefused)
 
     ASSERT_TRUE(session_->Key("space"));
     std::this_thread::sleep_for(1s);
+    // No pointer in the headless session: the prompt comes up on the first output.
+    std::optional<SwayScreenshot> prompt = session_->Screenshot();
+    ASSERT_TRUE(prompt);
+    EXPECT_GT(prompt->CountOnOutput(0, promptGrey), 1500) << "no prompt on the first output";
+    EXPECT_LT(prompt->CountOnOutput(1, promptGrey), 400) << "a prompt on the second output";
     ASSERT_TRUE(session_->Type("azQW"));
     ASSERT_TRUE(session_->Key("Return"));
     EXPECT_FALSE(saver->WaitFor(2s)) << "a wrong password ended the saver\n" << saver->Output();
@@ -310,5 +331,53 @@ TEST_P(WaylandPasswordTest, TheRightPasswordEndsTheSaverAndAWrongOneIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WaylandPasswordTest, testing::Values("fr", "us"));
+
+// An output that comes while the saver runs is covered; one that goes is
+// dropped, and the saver goes on over the rest. sway places the third output
+// after the two, as its configuration says.
+TEST_F(WaylandDisplayTest, AnOutputThatComesIsCoveredAndOneThatGoesIsDropped)
+{
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", swayBackground);
+    StartSession("output HEADLESS-3 mode " + std::to_string(swayOutputWidth) + "x" +
+                 std::to_string(swayOutputHeight) + " position " +
+                 std::to_string(2 * swayOutputWidth) + " 0 bg " + colour + " solid_color\n");
+    std::unique_ptr<ChildProcess> saver = StartSaver();
+    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
+
+    ASSERT_TRUE(session_->Command("create_output"));
+    auto coversThird = [](const SwayScreenshot& shot) {
+        return shot.width == 3 * swayOutputWidth && shot.ShowsACloud(2) &&
+               shot.CountOnOutput(2, swayBackground) == 0;
+    };
+    std::optional<SwayScreenshot> shot;
+    for (int look = 0; look < 40 && !(shot && coversThird(*shot)); ++look) {
+        std::this_thread::sleep_for(250ms);
+        shot = session_->Screenshot();
+    }
+    ASSERT_TRUE(shot && coversThird(*shot)) << "the new output stayed uncovered\n"
+                                            << saver->Output();
+    ExpectBothOutputsCovered(*shot, "with three outputs");
+    EXPECT_FALSE(OutputsAlike(*shot, 1, 2)) << "the new output shows another's part";
+
+    ASSERT_TRUE(session_->Command("output HEADLESS-2 disable"));
+    std::this_thread::sleep_for(1s);
+    for (int look = 0; look < 3; ++look) {
+        std::optional<SwayScreenshot> later = session_->Screenshot();
+        ASSERT_TRUE(later);
+        EXPECT_TRUE(later->ShowsACloud(0) && later->ShowsACloud(2))
+            << "look " << look << ": the saver left the outputs that stayed";
+        EXPECT_FALSE(later->SameOnOutput(*shot, 2)) << "look " << look << ": the saver stopped";
+        shot = later;
+        std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_TRUE(saver->Running()) << saver->Output();
+    std::optional<int> exitCode;
+    for (int attempt = 0; attempt < 3 && !exitCode; ++attempt) {
+        ASSERT_TRUE(session_->Key("space"));
+        exitCode = saver->WaitFor(3s);
+    }
+    EXPECT_EQ(exitCode, 0) << saver->Output();
+}
 
 } // namespace

@@ -111,8 +111,8 @@ int ShmPresenter::FreeBuffer()
         return -1;
     buffers_.push_back(buffer);
     // A new buffer is black: all of it is to be drawn.
-    buffers_.back().stale = RECT{part_.x, part_.y, ToInt16(part_.x + width_),
-                                 ToInt16(part_.y + height_)};
+    buffers_.back().stale =
+        RECT{part_.x, part_.y, ToInt16(part_.x + width_), ToInt16(part_.y + height_)};
     return static_cast<int>(buffers_.size() - 1);
 }
 
@@ -131,9 +131,8 @@ bool ShmPresenter::MakeBuffer(Buffer& buffer)
         return false;
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(buffer.bytes));
-    buffer.buffer = wl_shm_pool_create_buffer(pool, 0, width_, height_,
-                                              static_cast<std::int32_t>(stride),
-                                              WL_SHM_FORMAT_XRGB8888);
+    buffer.buffer = wl_shm_pool_create_buffer(
+        pool, 0, width_, height_, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(file);
     static const wl_buffer_listener bufferListener{Released};
@@ -164,8 +163,8 @@ void ShmPresenter::CommitWhenReady()
     int width = damage_.right - damage_.left;
     int height = damage_.bottom - damage_.top;
     if (compositorVersion_ >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        wl_surface_damage_buffer(surface_, x * bufferScale_, y * bufferScale_,
-                                 width * bufferScale_, height * bufferScale_);
+        wl_surface_damage_buffer(surface_, x * bufferScale_, y * bufferScale_, width * bufferScale_,
+                                 height * bufferScale_);
     else
         wl_surface_damage(surface_, x, y, width, height);
     static const wl_callback_listener frameListener{FrameDone};

@@ -64,8 +64,8 @@ private:
     int bufferScale_ = 1;
     POINT part_{};
     std::vector<Buffer> buffers_;
-    int next_ = -1;      // the buffer drawn for the next commit
-    RECT damage_{};      // what the next commit changes (surface coordinates)
+    int next_ = -1; // the buffer drawn for the next commit
+    RECT damage_{}; // what the next commit changes (surface coordinates)
     wl_callback* frame_ = nullptr;
     bool configured_ = false;
 };

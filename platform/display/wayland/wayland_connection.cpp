@@ -2,6 +2,7 @@
 
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
@@ -30,10 +31,14 @@ Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& inter
         wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
 }
 
+// wlroots puts every output at 0, 0 here: where xdg-output is offered, its
+// description gives the place and the size.
 void OutputGeometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
                     std::int32_t, std::int32_t, const char*, const char*, std::int32_t)
 {
     auto* output = static_cast<WaylandOutput*>(data);
+    if (output->description != nullptr)
+        return;
     output->x = x;
     output->y = y;
 }
@@ -42,7 +47,7 @@ void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
                 std::int32_t height, std::int32_t)
 {
     auto* output = static_cast<WaylandOutput*>(data);
-    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0)
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0 || output->description != nullptr)
         return;
     output->width = width;
     output->height = height;
@@ -63,8 +68,44 @@ void OutputDone(void* data, wl_output*)
 void OutputName(void*, wl_output*, const char*) {}
 void OutputDescription(void*, wl_output*, const char*) {}
 
-const wl_output_listener outputListener{OutputGeometry, OutputMode,  OutputDone,
+const wl_output_listener outputListener{OutputGeometry, OutputMode, OutputDone,
                                         OutputScale,    OutputName, OutputDescription};
+
+void DescriptionPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y)
+{
+    auto* output = static_cast<WaylandOutput*>(data);
+    output->x = x;
+    output->y = y;
+}
+
+void DescriptionSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height)
+{
+    auto* output = static_cast<WaylandOutput*>(data);
+    output->width = width;
+    output->height = height;
+}
+
+// Before version 3 the description ends with a done of its own.
+void DescriptionDone(void* data, zxdg_output_v1* description)
+{
+    if (zxdg_output_v1_get_version(description) < 3)
+        OutputDone(data, nullptr);
+}
+
+void DescriptionName(void*, zxdg_output_v1*, const char*) {}
+void DescriptionText(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener descriptionListener{
+    DescriptionPosition, DescriptionSize, DescriptionDone, DescriptionName, DescriptionText};
+
+void Describe(WaylandConnection& connection, WaylandOutput& output)
+{
+    if (connection.outputManager == nullptr || output.description != nullptr)
+        return;
+    output.description =
+        zxdg_output_manager_v1_get_xdg_output(connection.outputManager, output.output);
+    zxdg_output_v1_add_listener(output.description, &descriptionListener, &output);
+}
 
 void PingBack(void*, xdg_wm_base* wmBase, std::uint32_t serial)
 {
@@ -80,6 +121,7 @@ void AddOutput(WaylandConnection& connection, std::uint32_t name, std::uint32_t 
     output->changed = &connection.outputsChanged;
     output->output = Bind<wl_output>(connection.registry, name, wl_output_interface, version, 3);
     wl_output_add_listener(output->output, &outputListener, output.get());
+    Describe(connection, *output);
     connection.outputs.push_back(std::move(output));
 }
 
@@ -92,22 +134,27 @@ void AddGlobal(void* data, wl_registry* registry, std::uint32_t name, const char
     };
     if (is(wl_compositor_interface)) {
         connection.compositorVersion = std::min<std::uint32_t>(version, 4);
-        connection.compositor = Bind<wl_compositor>(registry, name, wl_compositor_interface,
-                                                    version, 4);
+        connection.compositor =
+            Bind<wl_compositor>(registry, name, wl_compositor_interface, version, 4);
     } else if (is(wl_shm_interface)) {
         connection.shm = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
     } else if (is(xdg_wm_base_interface)) {
         connection.wmBase = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
         xdg_wm_base_add_listener(connection.wmBase, &wmBaseListener, nullptr);
     } else if (is(zwlr_layer_shell_v1_interface)) {
-        connection.layerShell = Bind<zwlr_layer_shell_v1>(
-            registry, name, zwlr_layer_shell_v1_interface, version, 1);
+        connection.layerShell =
+            Bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 1);
     } else if (is(zwlr_input_inhibit_manager_v1_interface)) {
         connection.inhibitManager = Bind<zwlr_input_inhibit_manager_v1>(
             registry, name, zwlr_input_inhibit_manager_v1_interface, version, 1);
     } else if (is(wl_seat_interface) && connection.seat == nullptr) {
         connection.seatVersion = std::min<std::uint32_t>(version, 5);
         connection.seat = Bind<wl_seat>(registry, name, wl_seat_interface, version, 5);
+    } else if (is(zxdg_output_manager_v1_interface)) {
+        connection.outputManager = Bind<zxdg_output_manager_v1>(
+            registry, name, zxdg_output_manager_v1_interface, version, 3);
+        for (auto& output : connection.outputs)
+            Describe(connection, *output);
     } else if (is(wl_output_interface)) {
         AddOutput(connection, name, version);
     }
@@ -128,6 +175,8 @@ const wl_registry_listener registryListener{AddGlobal, RemoveGlobal};
 
 void ReleaseOutput(WaylandOutput& output)
 {
+    if (output.description != nullptr)
+        zxdg_output_v1_destroy(output.description);
     if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
         wl_output_release(output.output);
     else
@@ -145,8 +194,9 @@ bool ConnectToCompositor(WaylandConnection& connection, std::string& error)
     }
     connection.registry = wl_display_get_registry(connection.display);
     wl_registry_add_listener(connection.registry, &registryListener, &connection);
-    // The globals, then the outputs' descriptions.
+    // The globals, then the outputs' descriptions (two kinds of them).
     if (wl_display_roundtrip(connection.display) < 0 ||
+        wl_display_roundtrip(connection.display) < 0 ||
         wl_display_roundtrip(connection.display) < 0) {
         error = "the Wayland compositor did not answer";
         DisconnectFromCompositor(connection);
@@ -171,6 +221,8 @@ void DisconnectFromCompositor(WaylandConnection& connection)
     connection.outputs.clear();
     if (connection.seat != nullptr)
         wl_seat_destroy(connection.seat);
+    if (connection.outputManager != nullptr)
+        zxdg_output_manager_v1_destroy(connection.outputManager);
     if (connection.inhibitManager != nullptr)
         zwlr_input_inhibit_manager_v1_destroy(connection.inhibitManager);
     if (connection.layerShell != nullptr)

@@ -15,19 +15,22 @@ struct wl_registry;
 struct wl_seat;
 struct wl_shm;
 struct xdg_wm_base;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 struct zwlr_input_inhibit_manager_v1;
 struct zwlr_layer_shell_v1;
 
 struct WaylandOutput {
     std::uint32_t name = 0; // the registry's name of the global
     wl_output* output = nullptr;
-    int x = 0; // the place in the compositor's layout
+    zxdg_output_v1* description = nullptr; // its place and size in the layout, where offered
+    int x = 0;                             // the place in the compositor's layout
     int y = 0;
-    int width = 0; // the current mode, in pixels
+    int width = 0; // the size in the layout (the current mode's, where xdg-output is missing)
     int height = 0;
     int scale = 1;
-    bool ready = false; // its first description is complete
-    bool gone = false;  // the compositor took it away; dropped by DropGoneOutputs
+    bool ready = false;      // its first description is complete
+    bool gone = false;       // the compositor took it away; dropped by DropGoneOutputs
     bool* changed = nullptr; // the connection's outputsChanged
 };
 
@@ -40,6 +43,7 @@ struct WaylandConnection {
     xdg_wm_base* wmBase = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_input_inhibit_manager_v1* inhibitManager = nullptr;
+    zxdg_output_manager_v1* outputManager = nullptr;
     wl_seat* seat = nullptr;
     std::uint32_t seatVersion = 0;
     // In the order the compositor announced them; the first is the primary.

@@ -37,7 +37,7 @@ struct WaylandWindow;
 struct View {
     WaylandWindow* window = nullptr;
     WaylandOutput* output = nullptr; // null for a window of its own size
-    POINT part{}; // the window's point that the surface's top-left pixel shows
+    POINT part{};                    // the window's point that the surface's top-left pixel shows
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* shellSurface = nullptr;
@@ -162,7 +162,8 @@ public:
         if (monitors.empty())
             return std::nullopt;
         const RECT& first = monitors.front();
-        return POINT{ToInt16((first.left + first.right) / 2), ToInt16((first.top + first.bottom) / 2)};
+        return POINT{ToInt16((first.left + first.right) / 2),
+                     ToInt16((first.top + first.bottom) / 2)};
     }
 
     std::vector<RECT> Monitors() override
@@ -172,10 +173,9 @@ public:
             if (!Usable(*output))
                 continue;
             RECT rect = OutputRect(*output);
-            monitors.push_back(RECT{ToInt16(rect.left - desktop_.left),
-                                    ToInt16(rect.top - desktop_.top),
-                                    ToInt16(rect.right - desktop_.left),
-                                    ToInt16(rect.bottom - desktop_.top)});
+            monitors.push_back(
+                RECT{ToInt16(rect.left - desktop_.left), ToInt16(rect.top - desktop_.top),
+                     ToInt16(rect.right - desktop_.left), ToInt16(rect.bottom - desktop_.top)});
         }
         return monitors;
     }
@@ -333,9 +333,9 @@ private:
         for (auto& window : windows_) {
             for (auto& view : window->views) {
                 if (view->surface == surface)
-                    return WaylandSurfaceTarget{
-                        window->handle, POINT{ToInt16(window->rect.left + view->part.x),
-                                              ToInt16(window->rect.top + view->part.y)}};
+                    return WaylandSurfaceTarget{window->handle,
+                                                POINT{ToInt16(window->rect.left + view->part.x),
+                                                      ToInt16(window->rect.top + view->part.y)}};
             }
         }
         return std::nullopt;

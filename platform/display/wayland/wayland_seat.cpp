@@ -47,8 +47,8 @@ std::string ReadKeymap(int file, std::uint32_t size)
 
 const wl_seat_listener WaylandSeat::seatListener{Capabilities, SeatName};
 const wl_pointer_listener WaylandSeat::pointerListener{
-    PointerEnter,      PointerLeave,    PointerMotion,      PointerButton, PointerAxis,
-    PointerFrame,      PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
+    PointerEnter, PointerLeave,      PointerMotion,   PointerButton,       PointerAxis,
+    PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
 const wl_keyboard_listener WaylandSeat::keyboardListener{
     KeyboardKeymap, KeyboardEnter, KeyboardLeave, KeyboardKey, KeyboardModifiers, KeyboardRepeat};
 

@@ -53,12 +53,12 @@ private:
                              wl_surface* surface, std::int32_t x, std::int32_t y);
     static void PointerLeave(void* data, wl_pointer* pointer, std::uint32_t serial,
                              wl_surface* surface);
-    static void PointerMotion(void* data, wl_pointer* pointer, std::uint32_t time,
-                              std::int32_t x, std::int32_t y);
+    static void PointerMotion(void* data, wl_pointer* pointer, std::uint32_t time, std::int32_t x,
+                              std::int32_t y);
     static void PointerButton(void* data, wl_pointer* pointer, std::uint32_t serial,
                               std::uint32_t time, std::uint32_t button, std::uint32_t state);
-    static void PointerAxis(void* data, wl_pointer* pointer, std::uint32_t time,
-                            std::uint32_t axis, std::int32_t value);
+    static void PointerAxis(void* data, wl_pointer* pointer, std::uint32_t time, std::uint32_t axis,
+                            std::int32_t value);
     static void PointerFrame(void* data, wl_pointer* pointer);
     static void PointerAxisSource(void* data, wl_pointer* pointer, std::uint32_t source);
     static void PointerAxisStop(void* data, wl_pointer* pointer, std::uint32_t time,
