@@ -92,17 +92,18 @@ TEST_P(WaylandKeyboardTest, KeysTypeWhatTheCompositorsKeymapSays)
     EXPECT_EQ(characters, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, WaylandKeyboardTest,
-    testing::Values(TypedKey{"us", keyQ, nullptr, 'Q', 'q'}, TypedKey{"fr", keyQ, nullptr, 'A', 'a'},
-                    TypedKey{"fr", keyA, XKB_MOD_NAME_SHIFT, 'Q', 'Q'},
-                    TypedKey{"us", keySemicolon, nullptr, VK_UNNAMED, ';'},
-                    TypedKey{"fr", keySemicolon, nullptr, 'M', 'm'},
-                    TypedKey{"fr", keyM, nullptr, VK_UNNAMED, ','},
-                    TypedKey{"us", key1, nullptr, '1', '1'}, TypedKey{"fr", key1, nullptr, '1', '&'},
-                    TypedKey{"fr", key1, XKB_MOD_NAME_SHIFT, '1', '1'},
-                    TypedKey{"fr", key0, "Mod5", '0', '@'},
-                    TypedKey{"fr", keyEnter, nullptr, VK_RETURN, '\r'}));
+INSTANTIATE_TEST_SUITE_P(Layouts, WaylandKeyboardTest,
+                         testing::Values(TypedKey{"us", keyQ, nullptr, 'Q', 'q'},
+                                         TypedKey{"fr", keyQ, nullptr, 'A', 'a'},
+                                         TypedKey{"fr", keyA, XKB_MOD_NAME_SHIFT, 'Q', 'Q'},
+                                         TypedKey{"us", keySemicolon, nullptr, VK_UNNAMED, ';'},
+                                         TypedKey{"fr", keySemicolon, nullptr, 'M', 'm'},
+                                         TypedKey{"fr", keyM, nullptr, VK_UNNAMED, ','},
+                                         TypedKey{"us", key1, nullptr, '1', '1'},
+                                         TypedKey{"fr", key1, nullptr, '1', '&'},
+                                         TypedKey{"fr", key1, XKB_MOD_NAME_SHIFT, '1', '1'},
+                                         TypedKey{"fr", key0, "Mod5", '0', '@'},
+                                         TypedKey{"fr", keyEnter, nullptr, VK_RETURN, '\r'}));
 
 class WaylandKeymapTest : public WindowTest {};
 
