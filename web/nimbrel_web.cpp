@@ -12,12 +12,13 @@
 #include "platform/user/window_manager.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
+#include "web/pair_pixels.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
-#include <cstring>
-#include <utility>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,15 +27,69 @@ struct WebSaverRecord {
     HINSTANCE instance = 0;
     DWORD startTick = 0;
     bool running = false;
-    Surface shown;  // the screen as the last frame took it
-    Surface latest; // the screen as it is now
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    // What the windows presented since the last frame, in screen coordinates.
+    bool changed = false;
+    RECT changedArea{};
+    Surface shown; // the screen as the last frame took it
     std::uint32_t shownPaletteVersion = 0;
     bool shownAny = false;
-    std::vector<std::uint32_t> rgba;                   // `shown` as canvas pixels
-    std::array<BYTE, 4 * systemPaletteSize> palette{}; // the system palette of `shown`, RGBA
+    PairTable table;                 // the system palette of `shown`, RGBA
+    std::vector<std::uint32_t> rgba; // `shown` as canvas pixels
+    std::array<int, 4> frameArea{};  // left, top, right, bottom
 };
 
 WebSaverRecord webSaver;
+
+void MarkChanged(const RECT& area)
+{
+    if (area.left >= area.right || area.top >= area.bottom)
+        return;
+    RECT& united = webSaver.changedArea;
+    if (!webSaver.changed) {
+        united = area;
+    } else {
+        united = RECT{std::min(united.left, area.left), std::min(united.top, area.top),
+                      std::max(united.right, area.right), std::max(united.bottom, area.bottom)};
+    }
+    webSaver.changed = true;
+}
+
+void MarkScreenChanged()
+{
+    MarkChanged(RECT{0, 0, webSaver.width, webSaver.height});
+}
+
+// The page's screen: nothing is shown here, the page takes frames. What the
+// windows present says which part of the screen changed, so a frame
+// composites and converts only that part (or all of it when the palette
+// moved on). The clock is virtual: waiting never sleeps.
+class WebDisplay final : public DisplayBackend {
+public:
+    POINT ScreenSize() override { return POINT{webSaver.width, webSaver.height}; }
+
+    void OpenSurfaceWindow(const SurfaceWindowInfo&) override { MarkScreenChanged(); }
+    void UpdateSurfaceWindow(const SurfaceWindowInfo&) override { MarkScreenChanged(); }
+    void ShowSurfaceWindow(HWND, bool) override { MarkScreenChanged(); }
+    void CloseSurfaceWindow(HWND) override { MarkScreenChanged(); }
+
+    void Present(HWND window, const Surface& pixels, const SystemPalette&) override
+    {
+        if (!pixels.dirty)
+            return;
+        // This display has one scale, 1: a window shows at its own rectangle.
+        RECT place{};
+        GetWindowRect(window, &place);
+        const RECT& dirty = pixels.dirtyRect;
+        MarkChanged(RECT{static_cast<std::int16_t>(place.left + dirty.left),
+                         static_cast<std::int16_t>(place.top + dirty.top),
+                         static_cast<std::int16_t>(place.left + dirty.right),
+                         static_cast<std::int16_t>(place.top + dirty.bottom)});
+    }
+
+    void WaitForEvents(std::optional<DWORD>) override {}
+};
 
 HINSTANCE SaverInstance()
 {
@@ -45,8 +100,8 @@ HINSTANCE SaverInstance()
     return webSaver.instance;
 }
 
-// The layer's converter is a table look-up, so a table of RGBA words (the
-// bytes R, G, B, A in memory) turns indices into canvas pixels.
+// A table of RGBA words (the bytes R, G, B, A in memory) turns indices into
+// canvas pixels.
 XrgbTable RgbaTable(const SystemPalette& palette)
 {
     XrgbTable table{};
@@ -58,14 +113,10 @@ XrgbTable RgbaTable(const SystemPalette& palette)
     return table;
 }
 
-void ConvertShown(const SystemPalette& palette)
+RECT ClippedToScreen(const RECT& area)
 {
-    XrgbTable table = RgbaTable(palette);
-    std::memcpy(webSaver.palette.data(), table.data(), webSaver.palette.size());
-    const Surface& screen = webSaver.shown;
-    webSaver.rgba.resize(static_cast<std::size_t>(screen.width) * screen.height);
-    ConvertToXrgb(screen, table, RECT{0, 0, screen.width, screen.height}, webSaver.rgba.data(),
-                  static_cast<std::size_t>(screen.width) * sizeof(std::uint32_t));
+    return RECT{std::max<std::int16_t>(area.left, 0), std::max<std::int16_t>(area.top, 0),
+                std::min(area.right, webSaver.width), std::min(area.bottom, webSaver.height)};
 }
 
 } // namespace
@@ -88,9 +139,10 @@ EMSCRIPTEN_KEEPALIVE void nimbrel_write_setting(const char* key, int value)
 EMSCRIPTEN_KEEPALIVE int nimbrel_start(int width, int height, unsigned startTick)
 {
     webSaver.startTick = startTick;
+    webSaver.width = static_cast<std::int16_t>(width);
+    webSaver.height = static_cast<std::int16_t>(height);
     UseVirtualClock(startTick);
-    SetDisplayBackend(
-        MakeHeadlessDisplay(static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)));
+    SetDisplayBackend(std::make_unique<WebDisplay>());
     // The saver mode of the program entry; the page shows no dialogs, so the
     // entry's texts and help hook for them are left out.
     webSaver.running = CreateSaverWindow(SaverInstance(), 0) != FALSE;
@@ -121,19 +173,31 @@ EMSCRIPTEN_KEEPALIVE int nimbrel_run_until(unsigned ms)
     return webSaver.running ? 1 : 0;
 }
 
-// Takes the screen as it is now into the frame. 1 when it differs from the
-// frame taken before (pixels or palette), 0 when the frame stays as it was.
+// Takes the screen as it is now into the frame: only the part that the
+// windows changed, or the whole screen when the palette moved on. 1 when the
+// frame changed (nimbrel_frame_area says where), 0 when it stays as it was.
 EMSCRIPTEN_KEEPALIVE int nimbrel_take_frame()
 {
-    CompositeScreen(webSaver.latest);
     const SystemPalette& palette = TheSystemPalette();
-    if (webSaver.shownAny && palette.version == webSaver.shownPaletteVersion &&
-        webSaver.latest.pixels == webSaver.shown.pixels)
+    bool paletteMoved = !webSaver.shownAny || palette.version != webSaver.shownPaletteVersion;
+    if (!paletteMoved && !webSaver.changed)
         return 0;
-    std::swap(webSaver.shown, webSaver.latest);
+    if (!webSaver.shownAny) {
+        webSaver.shown.Resize(webSaver.width, webSaver.height);
+        webSaver.rgba.resize(static_cast<std::size_t>(webSaver.width) * webSaver.height);
+        MarkScreenChanged();
+    }
+    if (webSaver.changed)
+        CompositeScreenPart(webSaver.shown, webSaver.changedArea);
+    if (paletteMoved)
+        FillPairTable(webSaver.table, RgbaTable(palette));
+    RECT area = paletteMoved ? RECT{0, 0, webSaver.width, webSaver.height}
+                             : ClippedToScreen(webSaver.changedArea);
+    ConvertByPairs(webSaver.shown, area, webSaver.table, webSaver.rgba.data());
+    webSaver.frameArea = {area.left, area.top, area.right, area.bottom};
+    webSaver.changed = false;
     webSaver.shownPaletteVersion = palette.version;
     webSaver.shownAny = true;
-    ConvertShown(palette);
     return 1;
 }
 
@@ -161,7 +225,14 @@ EMSCRIPTEN_KEEPALIVE const BYTE* nimbrel_frame_indices()
 
 EMSCRIPTEN_KEEPALIVE const BYTE* nimbrel_frame_palette()
 {
-    return webSaver.palette.data();
+    return reinterpret_cast<const BYTE*>(webSaver.table.single.data());
+}
+
+// The part of the frame that the last nimbrel_take_frame changed: left, top,
+// right, bottom.
+EMSCRIPTEN_KEEPALIVE const int* nimbrel_frame_area()
+{
+    return webSaver.frameArea.data();
 }
 
 // What the user does while the page runs the saver as a saver; the saver

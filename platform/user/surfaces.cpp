@@ -60,12 +60,13 @@ SurfaceWindowInfo InfoOf(const Window& window)
     return info;
 }
 
-// Copies `source` into `target` with its top-left corner at (x, y), clipped,
-// each pixel a `scale` x `scale` block.
-void Blit(const Surface& source, Surface& target, int x, int y, int scale)
+// Copies `source` into `target` with its top-left corner at (x, y), each
+// pixel a `scale` x `scale` block, clipped to `clip` and to the target.
+void Blit(const Surface& source, Surface& target, int x, int y, int scale, const Box& clip)
 {
-    Box area = Intersect(Box{x, y, x + source.width * scale, y + source.height * scale},
-                         Box{0, 0, target.width, target.height});
+    Box area = Intersect(Intersect(Box{x, y, x + source.width * scale, y + source.height * scale},
+                                   Box{0, 0, target.width, target.height}),
+                         clip);
     if (area.Empty())
         return;
     auto width = static_cast<std::size_t>(area.right - area.left);
@@ -81,6 +82,11 @@ void Blit(const Surface& source, Surface& target, int x, int y, int scale)
                 to[column - area.left] = from[(column - x) / scale];
         }
     }
+}
+
+void Blit(const Surface& source, Surface& target, int x, int y, int scale)
+{
+    Blit(source, target, x, y, scale, Box{0, 0, target.width, target.height});
 }
 
 // The visible overlays that `host` presents, bottom first.
@@ -135,6 +141,18 @@ void PresentHost(Window& host)
         WindowOf(overlay)->surface->MarkClean();
     host.presentPending = false;
     host.presentedPaletteVersion = palette.version;
+}
+
+// Every visible top-level window, bottom first, within `clip` of `out`.
+void BlitVisibleWindows(Surface& out, const Box& clip)
+{
+    for (auto it = WindowManager.topLevel.rbegin(); it != WindowManager.topLevel.rend(); ++it) {
+        const Window& record = *WindowOf(*it);
+        if ((record.style & WS_VISIBLE) == 0)
+            continue;
+        Box shown = ShownBoxOf(record);
+        Blit(*record.surface, out, shown.left, shown.top, record.scale, clip);
+    }
 }
 
 } // namespace
@@ -218,11 +236,15 @@ const Surface* TopLevelSurface(HWND window)
 void CompositeScreen(Surface& out)
 {
     out.Resize(ScreenWidth(), ScreenHeight());
-    for (auto it = WindowManager.topLevel.rbegin(); it != WindowManager.topLevel.rend(); ++it) {
-        const Window& record = *WindowOf(*it);
-        if ((record.style & WS_VISIBLE) == 0)
-            continue;
-        Box shown = ShownBoxOf(record);
-        Blit(*record.surface, out, shown.left, shown.top, record.scale);
-    }
+    BlitVisibleWindows(out, Box{0, 0, out.width, out.height});
+}
+
+void CompositeScreenPart(Surface& out, const RECT& part)
+{
+    Box clip = Intersect(BoxOf(part), Box{0, 0, out.width, out.height});
+    if (clip.Empty())
+        return;
+    for (int row = clip.top; row < clip.bottom; ++row)
+        std::memset(out.Row(row) + clip.left, 0, static_cast<std::size_t>(clip.right - clip.left));
+    BlitVisibleWindows(out, clip);
 }

@@ -17,6 +17,8 @@ const Surface* TopLevelSurface(HWND window);
 // What the screen shows: every visible top-level window, bottom first, over
 // black. Resizes `out` to the screen.
 void CompositeScreen(Surface& out);
+// The same within `part` of `out`, which already has the screen's size.
+void CompositeScreenPart(Surface& out, const RECT& part);
 
 // The exit code that WM_QUIT carries when a message loop on the virtual
 // clock finds nothing left that could ever happen (a script error).

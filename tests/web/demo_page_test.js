@@ -1,6 +1,7 @@
 // The demo page in Debian's headless Chromium, served from 127.0.0.1: the
 // cloud fills the canvas, its colours flow, full screen runs it as a saver
-// that input ends, and a bad setting in the address gets a clear message.
+// that input ends, the settings panel writes the address, and a bad setting
+// or a failure gets a clear message.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -35,6 +36,8 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
     return browser.waitFor(`['running', 'error'].includes(document.documentElement.dataset.state)`, 20000);
   };
   const state = () => browser.evaluate('document.documentElement.dataset.state');
+  const message = () => browser.evaluate(
+    'document.getElementById("message").hidden ? "" : document.getElementById("message").textContent');
   try {
     if (process.env.NIMBREL_SCREENSHOT_DIR)
       t.diagnostic(`screenshots in ${process.env.NIMBREL_SCREENSHOT_DIR}`);
@@ -127,6 +130,96 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       });
     }
 
+    await t.test('the largest size it takes runs', async () => {
+      assert.ok(await open('?size=16384x16384&seed=3'));
+      assert.ok(await browser.waitFor('page.saver.frames >= 3 || document.documentElement.dataset.state !== "running"',
+                                      90000), 'frames come');
+      assert.strictEqual(await state(), 'running', await message());
+      // A smaller screen in the same page gets a canvas of its own again.
+      await browser.evaluate('history.replaceState(null, "", "?size=640x480&seed=3"), applyAddress(), startSaver()');
+      assert.ok(await browser.waitFor('page.saver.width === 640 && page.saver.frames > 0', 10000));
+      assert.deepStrictEqual(await browser.evaluate('[canvas === document.getElementById("screen"), ' +
+                                                    'canvas.width, canvas.height, lowLatencyCanvas]'),
+                             [true, 640, 480, true]);
+    });
+
+    await t.test('a failure of the module says why', async () => {
+      assert.ok(await open('?seed=8'));
+      // What leaves the module when its memory runs out: a C++ exception, as a number.
+      await browser.evaluate('page.saver.module._nimbrel_take_frame = () => { throw 5348336; }');
+      assert.ok(await browser.waitFor('document.documentElement.dataset.state === "error"', 10000));
+      assert.strictEqual(await message(),
+                         'The saver stopped on a 640 x 480 screen: the browser gave it too little memory.');
+    });
+
+    await t.test('a window too small to start in, grown again, runs the saver without the message', async () => {
+      assert.ok(await open('?seed=9'));
+      const resize = (width, height) => browser.page('Emulation.setDeviceMetricsOverride',
+                                                     { width, height, deviceScaleFactor: 1, mobile: false });
+      try {
+        await resize(20, 20);
+        assert.ok(await browser.waitFor('document.documentElement.dataset.state === "error"', 10000));
+        assert.match(await message(), /did not start on a 20 x 20 screen/);
+        await resize(viewport.width, viewport.height);
+        assert.ok(await browser.waitFor('document.documentElement.dataset.state === "running" && ' +
+                                        'page.saver.width === 640 && page.saver.frames > 0', 10000));
+        assert.strictEqual(await message(), '', 'the message is gone');
+      } finally {
+        await resize(viewport.width, viewport.height);
+      }
+    });
+
+    await t.test('the settings panel writes the address and starts the saver with it', async () => {
+      assert.ok(await open('?effect=smooth&speed=5&seed=77'));
+      assert.ok(await browser.evaluate('document.getElementById("help").textContent.includes("Settings")'),
+                'a line of help under the bar');
+      await browser.evaluate('document.getElementById("settings").click()');
+      assert.ok(await browser.evaluate('!document.getElementById("panel").hidden'), 'the panel opens');
+      const shown = await browser.evaluate('["roughness", "image-duration", "palette-duration", "speed", "effect", ' +
+                                           '"seed"].map((n) => field(`set-${n}`).value).concat(field("set-shifted").checked)');
+      assert.deepStrictEqual(shown, ['50', '30', '15', '5', 'smooth', '77', true], 'the panel shows the settings');
+      const change = (id, value) => browser.evaluate(
+        `(() => { const f = field(${JSON.stringify(id)}); if (f.type === 'checkbox') f.checked = ${JSON.stringify(value)};
+                  else f.value = ${JSON.stringify(value)}; f.dispatchEvent(new Event('change', { bubbles: true })); })()`);
+      const first = await browser.evaluate('(window.firstSaver = page.saver, 1)');
+      assert.ok(first);
+      await change('set-roughness', '80');
+      await change('set-shifted', false);
+      await change('set-effect', 'striped');
+      assert.strictEqual(await browser.evaluate('location.search'),
+                         '?roughness=80&speed=5&effect=striped&shifted=no&seed=77');
+      assert.ok(await browser.waitFor('page.saver !== window.firstSaver && ' +
+                                      'document.documentElement.dataset.state === "running"', 10000),
+                'the saver started again');
+      assert.deepStrictEqual(await browser.evaluate('page.query.settings'),
+                             [['Roughness', 80], ['Speed', 5], ['Effect', 1], ['Shifted', 0]]);
+      await change('set-speed', '201');
+      assert.strictEqual(await browser.evaluate('location.search'),
+                         '?roughness=80&speed=5&effect=striped&shifted=no&seed=77', 'a value out of range changes nothing');
+      await change('set-speed', '30');
+      await browser.evaluate('document.getElementById("new-seed").click()');
+      const seed = await browser.evaluate('page.seed');
+      assert.notStrictEqual(seed, 77);
+      assert.strictEqual(await browser.evaluate('location.search'), `?roughness=80&effect=striped&shifted=no&seed=${seed}`);
+      assert.strictEqual(await browser.evaluate('field("set-seed").value'), String(seed));
+      assert.strictEqual(await browser.evaluate('document.getElementById("seed").textContent'), `seed ${seed}`);
+      // The address is the link: opened again, it gives the same settings and seed.
+      assert.ok(await open(await browser.evaluate('location.search')));
+      assert.strictEqual(await browser.evaluate('page.seed'), seed);
+      assert.deepStrictEqual(await browser.evaluate('page.query.settings'),
+                             [['Roughness', 80], ['Effect', 1], ['Shifted', 0]]);
+    });
+
+    await t.test('?stats shows the cost of each step', async () => {
+      assert.ok(await open('?stats&seed=4'));
+      assert.ok(await browser.waitFor('page.stats && page.stats.last !== null', 10000));
+      const text = await browser.evaluate('document.getElementById("stats").hidden ? "" : ' +
+                                          'document.getElementById("stats").textContent');
+      assert.match(text, /^640x480: \d+ steps\/s .*busy [0-9.]+ %$/);
+      assert.ok(await open('?seed=4'));
+      assert.ok(await browser.evaluate('document.getElementById("stats").hidden'), 'hidden unless asked for');
+    });
+
     await t.test('bad settings get a clear message', async () => {
       const bad = [
         ['?roughness=0', 'roughness=0: roughness takes a whole number from 1 to 100.'],
@@ -143,9 +236,8 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       for (const [query, text] of bad) {
         assert.ok(await open(query), query);
         assert.strictEqual(await state(), 'error', query);
-        const message = await browser.evaluate(
-          'document.getElementById("message").hidden ? "" : document.getElementById("message").textContent');
-        assert.ok(message.includes(text), `${query}: "${message}" says "${text}"`);
+        const shown = await message();
+        assert.ok(shown.includes(text), `${query}: "${shown}" says "${text}"`);
       }
     });
   } finally {

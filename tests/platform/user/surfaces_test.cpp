@@ -96,6 +96,38 @@ TEST_F(SurfacesTest, OverlayKeepsItsOwnersPixels)
     EXPECT_TRUE(Only(saver, {WM_PAINT, WM_ERASEBKGND}).empty()) << "no repaint of the owner";
 }
 
+// Two windows, one over the other and over the bare screen; a part of the
+// screen composited anew matches the whole screen's composite there and
+// leaves the rest as it was.
+TEST_F(SurfacesTest, APartOfTheScreenCompositesAsTheWholeDoes)
+{
+    HWND lower = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    HWND upper = MakeWindow(WS_POPUP | WS_VISIBLE, 250, 150, 100, 100);
+    Pump();
+    Fill(lower, WHITENESS);
+    Fill(upper, BLACKNESS);
+    Surface whole;
+    CompositeScreen(whole);
+
+    Surface part;
+    part.Resize(640, 480);
+    std::fill(part.pixels.begin(), part.pixels.end(), BYTE{7});
+    const RECT area{240, 140, 400, 300};
+    CompositeScreenPart(part, area);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+            ASSERT_EQ(part.Row(y)[x], inside ? whole.Row(y)[x] : 7) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(part.Row(145)[245], 255) << "the lower window";
+    EXPECT_EQ(part.Row(160)[260], 0) << "the upper window over it";
+    EXPECT_EQ(part.Row(290)[390], 0) << "the bare screen";
+    CompositeScreenPart(part, RECT{600, 400, 900, 900}); // clipped to the screen
+    EXPECT_EQ(part.Row(479)[639], 0);
+    EXPECT_EQ(part.Row(399)[639], 7);
+}
+
 TEST_F(SurfacesTest, WindowsOwnedByOrdinaryWindowsHaveSurfaceWindowsOfTheirOwn)
 {
     HWND dialog = MakeWindow(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200);

@@ -1,0 +1,104 @@
+// The web page's cost, for scripts/bench-web. In node, the module's
+// conversion of a frame after a palette step (nimbrel_take_frame), median of
+// many; in headless Chromium, the page at each window size with ?stats: its
+// steps a second, its own cost per step, how busy the main thread is (the
+// DevTools TaskDuration metric over a window of seconds), and then the same
+// conversion in the page.
+//   node bench/web_bench.js [--seconds S] [--sizes WxH,...] [--no-browser]
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const { serveFolder } = require('../tests/web/static_server.js');
+const { Chromium, findChromium } = require('../tests/web/chromium.js');
+
+const demo = path.resolve(__dirname, '../docs/demo');
+const options = { seconds: 10, sizes: ['1920x1080', '3840x2160'], browser: true };
+for (let i = 2; i < process.argv.length; i++) {
+  const arg = process.argv[i];
+  if (arg === '--seconds') options.seconds = Number(process.argv[++i]);
+  else if (arg === '--sizes') options.sizes = process.argv[++i].split(',');
+  else if (arg === '--no-browser') options.browser = false;
+  else throw new Error(`usage: web_bench.js [--seconds S] [--sizes WxH,...] [--no-browser] (not ${arg})`);
+}
+const sizes = options.sizes.map((size) => size.split('x').map(Number));
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Runs in node and, as its source, in the page (with the page's compiled module).
+async function conversion(width, height, createModule) {
+  const module = await createModule();
+  module._nimbrel_start(width, height, 0x1234);
+  let ms = 1000;
+  module._nimbrel_run_until(ms);
+  module._nimbrel_take_frame();
+  const times = [];
+  while (times.length < 200) {
+    ms += 31; // past the next palette step at the default speed
+    module._nimbrel_run_until(ms);
+    const start = performance.now();
+    const changed = module._nimbrel_take_frame();
+    const took = performance.now() - start;
+    if (changed) times.push(took);
+  }
+  return median(times);
+}
+
+async function page(width, height) {
+  const server = await serveFolder(demo);
+  const browser = await Chromium.launch(findChromium(), { width, height });
+  try {
+    await browser.navigate(`http://127.0.0.1:${server.address().port}/?stats&seed=4660`);
+    await browser.waitFor('document.documentElement.dataset.state === "running"', 30000);
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    await browser.page('Performance.enable');
+    const taskSeconds = async () => (await browser.page('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const before = await taskSeconds();
+    const startedAt = Date.now();
+    const samples = [];
+    while (Date.now() - startedAt < options.seconds * 1000) {
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      samples.push(await browser.evaluate('page.stats.last'));
+    }
+    const busy = (await taskSeconds() - before) / ((Date.now() - startedAt) / 1000);
+    // The same conversion as in node, by a module instance of its own in the page.
+    await browser.evaluate('page.saver.stopped = true; var median = ' + median + '; (' + conversion + ')(' +
+                           `${width}, ${height}, () => createNimbrel({ instantiateWasm(imports, done) {` +
+                           ' WebAssembly.instantiate(page.wasm, imports).then(done); return {}; } })' +
+                           ').then((ms) => { window.benchConversion = ms; })');
+    await browser.waitFor('window.benchConversion !== undefined', 60000);
+    const converted = await browser.evaluate('window.benchConversion');
+    const mean = (key) => samples.reduce((sum, s) => sum + s[key], 0) / samples.length;
+    return { steps: mean('stepsPerSecond'), frames: mean('framesPerSecond'),
+             saver: mean('saverMs'), frame: mean('frameMs'), canvas: mean('canvasMs'), own: mean('busy'), busy,
+             converted };
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+(async () => {
+  for (const [width, height] of sizes) {
+    const createModule = () => require(path.join(demo, 'nimbrel.js'))({
+      wasmBinary: fs.readFileSync(path.join(demo, 'nimbrel.wasm')) });
+    console.log(`node ${width}x${height}: a frame after a palette step ` +
+                `${(await conversion(width, height, createModule)).toFixed(3)} ms (median of 200)`);
+  }
+  if (!options.browser) return;
+  for (const [width, height] of sizes) {
+    const r = await page(width, height);
+    console.log(`chromium ${width}x${height}: ${r.steps.toFixed(1)} steps/s, ` +
+                `${r.frames.toFixed(1)} new frames/s; a step: saver ${r.saver.toFixed(3)} ms, ` +
+                `frame ${r.frame.toFixed(3)} ms, canvas ${r.canvas.toFixed(3)} ms; page's own work ` +
+                `${(100 * r.own).toFixed(1)} %, main thread busy ${(100 * r.busy).toFixed(1)} % ` +
+                `(over ${options.seconds} s); a frame after a palette step ${r.converted.toFixed(3)} ms ` +
+                '(median of 200)');
+  }
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
