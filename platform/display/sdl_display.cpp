@@ -617,49 +617,64 @@ private:
     Uint64 displayReadAt_ = 0;
 };
 
-// Where no session bus is to be found, libdbus starts one for SDL's start
-// through dbus-launch: an exec down every folder of PATH, and a bus daemon
-// left running where dbus-launch is installed. The saver asks nothing of
-// D-Bus, so for SDL_Init alone it gets an address that libdbus refuses at
-// once; a bus named in the environment or in the runtime folder is used as
-// before.
-class NoBusLaunched {
+// Variables of the environment set for SDL's start alone, then put back.
+class StartEnvironment {
 public:
-    NoBusLaunched()
+    StartEnvironment() = default;
+    StartEnvironment(const StartEnvironment&) = delete;
+    StartEnvironment& operator=(const StartEnvironment&) = delete;
+    ~StartEnvironment()
     {
-        const char* address = std::getenv(sessionBusVariable);
-        if ((address != nullptr && *address != '\0') || RuntimeFolderHasBus())
-            return;
-        setenv(sessionBusVariable, "disabled:", 1);
-        set_ = true;
+        for (const Saved& saved : saved_) {
+            if (saved.value)
+                setenv(saved.name, saved.value->c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
     }
-    NoBusLaunched(const NoBusLaunched&) = delete;
-    NoBusLaunched& operator=(const NoBusLaunched&) = delete;
-    ~NoBusLaunched()
+
+    void Set(const char* name, const char* value)
     {
-        if (set_)
-            unsetenv(sessionBusVariable);
+        const char* old = std::getenv(name);
+        saved_.push_back(
+            Saved{name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+        setenv(name, value, 1);
     }
 
 private:
-    static constexpr const char* sessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
-
-    static bool RuntimeFolderHasBus()
-    {
-        const char* folder = std::getenv("XDG_RUNTIME_DIR");
-        if (folder == nullptr || *folder == '\0')
-            return false;
-        struct stat status {};
-        return stat((std::string(folder) + "/bus").c_str(), &status) == 0 &&
-               S_ISSOCK(status.st_mode);
-    }
-
-    bool set_ = false;
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved_;
 };
 
-bool StartSdlVideo()
+// libdbus finds the session bus in the environment or in the runtime folder.
+bool SessionBusNamed()
 {
-    NoBusLaunched noBusLaunched;
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0')
+        return true;
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (folder == nullptr || *folder == '\0')
+        return false;
+    struct stat status {};
+    return stat((std::string(folder) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+bool StartSdlVideo(bool hosted)
+{
+    StartEnvironment environment;
+    // Where no session bus is to be found, libdbus starts one for SDL through
+    // dbus-launch: an exec down every folder of PATH, and a bus daemon left
+    // running where dbus-launch is installed. The saver asks nothing of
+    // D-Bus, so SDL gets an address that libdbus refuses at once.
+    if (!SessionBusNamed())
+        environment.Set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // A window handed over takes no input, so the X input method that SDL
+    // opens needs no compose table, whose parse costs the start milliseconds.
+    if (hosted)
+        environment.Set("XCOMPOSEFILE", "/dev/null");
     return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
@@ -683,7 +698,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (options.hostWindow != 0 || options.hostRootWindow)
         CatchHostedWindowErrors();
-    if (!StartSdlVideo()) {
+    if (!StartSdlVideo(options.hostWindow != 0 || options.hostRootWindow)) {
         error = SDL_GetError();
         return nullptr;
     }

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -72,11 +74,25 @@ std::vector<std::string> CommandLineOf(pid_t pid)
     return arguments;
 }
 
+// A process's /proc/PID/stat; empty once it has gone, even while it is read
+// (where a stream would throw).
+std::string StatOf(pid_t pid)
+{
+    std::string stat;
+    if (FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        char buffer[1024];
+        std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        if (std::ferror(file) == 0)
+            stat.assign(buffer, got);
+        std::fclose(file);
+    }
+    return stat;
+}
+
 // Running (not yet a zombie waiting for its parent).
 bool Alive(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat = StatOf(pid);
     std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
@@ -96,8 +112,7 @@ std::vector<pid_t> Processes()
 
 pid_t ParentOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat = StatOf(pid);
     std::size_t close = stat.rfind(')');
     if (close == std::string::npos)
         return 0;
@@ -238,6 +253,50 @@ TEST_F(HostedDisplayTest, AWindowThatIsNotThereIsAClearErrorWithTwo)
     EXPECT_EQ(
         saver.Output().rfind("nimbrel: no window 0x7ffffff (134217727) on the X display\n", 0), 0u)
         << saver.Output();
+}
+
+// The lines of the locale's compose table that a trace of openat, read and
+// close shows read (libX11 opens the table even when told to use another).
+int ComposeTableReads(const std::string& traceFile)
+{
+    std::ifstream in(traceFile);
+    std::string descriptor; // while the table is open: "read(N," of its descriptor
+    int reads = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("/Compose\"") != std::string::npos) {
+            descriptor = line.substr(line.rfind('=') + 2);
+        } else if (!descriptor.empty()) {
+            if (line.find("read(" + descriptor + ",") != std::string::npos)
+                ++reads;
+            else if (line.find("close(" + descriptor + ")") != std::string::npos)
+                descriptor.clear();
+        }
+    }
+    return reads;
+}
+
+// A window handed over takes no input, so the start parses no compose table
+// for it (where the locale has one, as C.UTF-8 has).
+TEST_F(HostedDisplayTest, TheStartReadsNoComposeTable)
+{
+    if (!Installed("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    auto [shell, area] = StartHostWindow("nimbrel-host-compose", "240x180+0+0");
+    ASSERT_NE(area, 0u);
+    std::string trace = home_.Root() + "/files.trace";
+    // A sanitizer build's leak check cannot run under a tracer.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::string sanitizerOptions =
+        (sanitizer != nullptr ? std::string(sanitizer) + ":" : std::string()) + "detect_leaks=0";
+    ChildProcess& traced =
+        Start({"strace", "-e", "trace=openat,read,close", "-o", trace, NIMBREL_BINARY,
+               "--window-id", Hex(area)},
+              {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"ASAN_OPTIONS", sanitizerOptions}});
+    ASSERT_TRUE(WaitToSeeACloud({4, 4, 236, 176})) << traced.Output();
+    for (pid_t pid : DescendantsOf(traced.Pid()))
+        kill(pid, SIGTERM);
+    EXPECT_EQ(traced.WaitFor(5s), 0) << traced.Output();
+    EXPECT_EQ(ComposeTableReads(trace), 0);
 }
 
 // The frameworks refuse to run as root: when the tests run as root
