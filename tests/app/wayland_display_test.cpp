@@ -259,18 +259,19 @@ TEST_F(WaylandDisplayTest, SwaysShortcutsAndNewWindowsStayAwayUntilTheSaverIsKil
     WritePassword("Open Sesame");
     std::unique_ptr<ChildProcess> saver = StartSaver();
     ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
-    ASSERT_TRUE(session_->ControlShiftKey("t"));
-    EXPECT_FALSE(WaitForFile(bound, 1500ms)) << "a shortcut ran while the saver showed";
-
+    // A window that asks for fullscreen, and that sway gives the focus.
     char colour[16];
     std::snprintf(colour, sizeof colour, "%06x", otherWindowColour);
     std::unique_ptr<ChildProcess> window = session_->Start(
-        {"foot", "-o", std::string("colors.background=") + colour, "sleep", "60"}, "foot.log");
+        {"foot", "--fullscreen", "-o", std::string("colors.background=") + colour, "sleep", "60"},
+        "foot.log");
     std::this_thread::sleep_for(2s);
     std::optional<SwayScreenshot> shot = session_->Screenshot();
     ASSERT_TRUE(shot);
     ExpectBothOutputsCovered(*shot, "with another window up");
     EXPECT_FALSE(ShowsTheOtherWindow(*shot)) << "a new window came up over the saver";
+    ASSERT_TRUE(session_->ControlShiftKey("t"));
+    EXPECT_FALSE(WaitForFile(bound, 1500ms)) << "a shortcut ran while the saver showed";
     EXPECT_TRUE(saver->Running()) << saver->Output();
 
     saver->Signal(SIGKILL);
