@@ -381,4 +381,20 @@ TEST_F(WaylandDisplayTest, AnOutputThatComesIsCoveredAndOneThatGoesIsDropped)
     EXPECT_EQ(exitCode, 0) << saver->Output();
 }
 
+// A key held down repeats, as the compositor's repeat rate says: Backspace
+// held for a second and a half clears what was typed before the password.
+TEST_F(WaylandDisplayTest, AHeldKeyRepeats)
+{
+    WritePassword("Open Sesame");
+    std::unique_ptr<ChildProcess> saver = StartSaver();
+    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
+    ASSERT_TRUE(session_->Key("space"));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(session_->Type("garbage"));
+    ASSERT_TRUE(session_->HoldKey("BackSpace", 1500));
+    ASSERT_TRUE(session_->Type("Open Sesame"));
+    ASSERT_TRUE(session_->Key("Return"));
+    EXPECT_EQ(saver->WaitFor(5s), 0) << "Backspace did not repeat\n" << saver->Output();
+}
+
 } // namespace

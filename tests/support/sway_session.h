@@ -247,6 +247,12 @@ public:
             Start({"wtype", "-s", "300", text}, "client.log", {{"LC_ALL", "C.UTF-8"}});
         return client->WaitFor(std::chrono::seconds(10)) == 0;
     }
+    // Holds `key` down for `milliseconds`.
+    bool HoldKey(const std::string& key, int milliseconds) const
+    {
+        return Run(
+            {"wtype", "-s", "300", "-P", key, "-s", std::to_string(milliseconds), "-p", key});
+    }
     // Presses `key` with Ctrl and Shift held.
     bool ControlShiftKey(const std::string& key) const
     {

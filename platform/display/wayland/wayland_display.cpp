@@ -275,15 +275,26 @@ public:
             seat_->FinishBatch();
             if (connection_.outputsChanged || AnyViewClosed())
                 FollowOutputs();
+            DWORD now = GetTickCount();
+            seat_->RepeatHeldKey(now);
             if (seat_->TakeFedCount() > 0)
                 return;
             int remaining = longestWaitMs;
             if (untilTick)
-                remaining = std::min(remaining, static_cast<int>(static_cast<std::int32_t>(
-                                                    *untilTick - GetTickCount())));
-            if (ClockIsVirtual())
+                remaining = std::min(remaining,
+                                     static_cast<int>(static_cast<std::int32_t>(*untilTick - now)));
+            bool repeatFirst = false;
+            if (std::optional<DWORD> repeat = seat_->NextRepeatIn(now);
+                repeat && static_cast<int>(*repeat) < remaining) {
+                remaining = static_cast<int>(*repeat);
+                repeatFirst = true;
+            }
+            if (ClockIsVirtual()) {
                 remaining = 0;
-            if (!ReadConnection(std::max(remaining, 0)) && remaining <= 0)
+                repeatFirst = false;
+            }
+            // A repeat that comes first is fed at the top of the loop.
+            if (!ReadConnection(std::max(remaining, 0)) && remaining <= 0 && !repeatFirst)
                 return;
         }
     }

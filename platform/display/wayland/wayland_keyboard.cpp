@@ -128,6 +128,11 @@ void WaylandKeyboard::Modifiers(std::uint32_t depressed, std::uint32_t latched,
         xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
 }
 
+bool WaylandKeyboard::Repeats(std::uint32_t evdevKey) const
+{
+    return keymap_ != nullptr && xkb_keymap_key_repeats(keymap_, evdevKey + xkbKeyOffset) != 0;
+}
+
 void WaylandKeyboard::Key(std::uint32_t evdevKey, bool down)
 {
     if (state_ == nullptr)

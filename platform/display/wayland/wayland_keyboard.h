@@ -34,6 +34,8 @@ public:
     // A press or release, fed into the input source: the key, then the
     // characters it types.
     void Key(std::uint32_t evdevKey, bool down);
+    // The keymap says that the key repeats while it is held.
+    bool Repeats(std::uint32_t evdevKey) const;
 
 private:
     xkb_context* context_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/display/wayland/wayland_seat.h"
 
+#include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
 
@@ -100,6 +101,26 @@ void WaylandSeat::ForgetSurface(wl_surface* surface)
         return;
     pointerSurface_ = nullptr;
     pointerOver_.reset();
+}
+
+std::optional<DWORD> WaylandSeat::NextRepeatIn(DWORD now) const
+{
+    if (!heldKey_)
+        return std::nullopt;
+    auto left = static_cast<std::int32_t>(nextRepeat_ - now);
+    return static_cast<DWORD>(std::max(left, 0));
+}
+
+void WaylandSeat::RepeatHeldKey(DWORD now)
+{
+    if (!heldKey_ || repeatRate_ <= 0)
+        return;
+    DWORD interval = static_cast<DWORD>(std::max(1000 / repeatRate_, 1));
+    while (heldKey_ && static_cast<std::int32_t>(now - nextRepeat_) >= 0) {
+        keys_.Key(*heldKey_, true);
+        ++fed_;
+        nextRepeat_ += interval;
+    }
 }
 
 void WaylandSeat::Capabilities(void* data, wl_seat*, std::uint32_t capabilities)
@@ -225,6 +246,7 @@ void WaylandSeat::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surf
     auto* seat = static_cast<WaylandSeat*>(data);
     seat->focusHeld_ = false;
     seat->focusLost_ = true;
+    seat->heldKey_.reset();
 }
 
 void WaylandSeat::KeyboardKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
@@ -233,8 +255,15 @@ void WaylandSeat::KeyboardKey(void* data, wl_keyboard*, std::uint32_t, std::uint
     auto* seat = static_cast<WaylandSeat*>(data);
     if (!seat->focusHeld_)
         return;
-    seat->keys_.Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+    bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    seat->keys_.Key(key, down);
     ++seat->fed_;
+    if (down && seat->keys_.Repeats(key) && seat->repeatRate_ > 0) {
+        seat->heldKey_ = key;
+        seat->nextRepeat_ = GetTickCount() + static_cast<DWORD>(seat->repeatDelay_);
+    } else if (!down && seat->heldKey_ == key) {
+        seat->heldKey_.reset();
+    }
 }
 
 void WaylandSeat::KeyboardModifiers(void* data, wl_keyboard*, std::uint32_t,
@@ -244,7 +273,14 @@ void WaylandSeat::KeyboardModifiers(void* data, wl_keyboard*, std::uint32_t,
     static_cast<WaylandSeat*>(data)->keys_.Modifiers(depressed, latched, locked, group);
 }
 
-void WaylandSeat::KeyboardRepeat(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+void WaylandSeat::KeyboardRepeat(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay)
+{
+    auto* seat = static_cast<WaylandSeat*>(data);
+    seat->repeatRate_ = std::max(rate, 0);
+    seat->repeatDelay_ = std::max(delay, 0);
+    if (seat->repeatRate_ == 0)
+        seat->heldKey_.reset();
+}
 
 void WaylandSeat::MoveTo(POINT position)
 {

@@ -41,6 +41,11 @@ public:
     void ShowCursor(bool shown);
     // A surface is going: events that still name it are dropped.
     void ForgetSurface(wl_surface* surface);
+    // The client repeats a held key, at the compositor's rate after its delay:
+    // how long until the next repeat is due (nullopt: no key is held), and
+    // the repeats that are due at tick `now`, fed in.
+    std::optional<DWORD> NextRepeatIn(DWORD now) const;
+    void RepeatHeldKey(DWORD now);
 
 private:
     static const struct wl_seat_listener seatListener;
@@ -98,6 +103,10 @@ private:
     bool cursorShown_ = true;
     wl_cursor_theme* cursorTheme_ = nullptr;
     wl_surface* cursorSurface_ = nullptr;
+    std::optional<std::uint32_t> heldKey_; // the key that repeats
+    DWORD nextRepeat_ = 0;                 // the tick of its next repeat
+    int repeatRate_ = 25;                  // repeats a second; 0: none
+    int repeatDelay_ = 600;                // milliseconds before the first
     int fed_ = 0;
     bool focusLost_ = false;
     bool focusHeld_ = false;
