@@ -15,8 +15,8 @@
 const char* const displayUsage =
     "Display: the one the environment names: X11 in $DISPLAY, Wayland in $WAYLAND_DISPLAY\n"
     "or $WAYLAND_SOCKET; with both, X11 unless SDL_VIDEODRIVER=wayland. A named display\n"
-    "that does not answer is an error (exit 2); with none named, the saver runs unseen on\n"
-    "the headless display. NIMBREL_DISPLAY=headless|sdl forces the choice.\n";
+    "that does not answer, or none named, is an error (exit 2). NIMBREL_DISPLAY=headless\n"
+    "runs unseen on the headless display; NIMBREL_DISPLAY=sdl insists on a real one.\n";
 
 namespace {
 
@@ -63,13 +63,15 @@ bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
     Name(choice.named, "DISPLAY", environment.x11);
     Name(choice.named, "WAYLAND_DISPLAY", environment.wayland);
     Name(choice.named, "WAYLAND_SOCKET", environment.waylandSocket);
+    // Unseen, the saver would run for ever and the dialog would wait for
+    // ever: the headless display is taken only when it is asked for.
     if (choice.named.empty()) {
-        if (forced == "sdl") {
-            error = "NIMBREL_DISPLAY=sdl: no display (none of DISPLAY, WAYLAND_DISPLAY and "
-                    "WAYLAND_SOCKET is set)";
-            return false;
-        }
-        return true;
+        error = "no display: none of DISPLAY, WAYLAND_DISPLAY and WAYLAND_SOCKET is set "
+                "(nimbrel record writes the saver to files without one; "
+                "NIMBREL_DISPLAY=headless runs it unseen)";
+        if (forced == "sdl")
+            error = "NIMBREL_DISPLAY=sdl: " + error;
+        return false;
     }
     choice.kind = DisplayKind::Sdl;
     // One kind named: SDL is asked for it alone, so that it neither tries

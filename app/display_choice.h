@@ -1,7 +1,7 @@
 // The display the program runs on: NIMBREL_DISPLAY=headless|sdl forces one;
-// otherwise the real display that the environment names (X11 or Wayland),
-// else the headless one. A named display that cannot be opened is an error,
-// never a reason to run unseen on the headless one.
+// otherwise the real display that the environment names (X11 or Wayland).
+// No display named, or a named one that cannot be opened, is an error, never
+// a reason to run unseen on the headless one.
 #pragma once
 
 #include "platform/user/display_driver.h"

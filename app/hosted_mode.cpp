@@ -14,8 +14,9 @@
 
 const char* const hostedUsage =
     "  --root, -root         draw into the window in $XSCREENSAVER_WINDOW, else the root window\n"
-    "  --window-id ID, -window-id ID, /p ID\n"
-    "                        draw into the X window ID (0x hex or decimal)\n";
+    "  --window-id ID, -window-id ID, /p ID, -p ID (/P, -P)\n"
+    "                        draw into the X window ID (0x hex or decimal)\n"
+    "                        (these may come in any order; the last window named wins)\n";
 
 namespace {
 
@@ -111,34 +112,44 @@ bool ParseHostedOptions(const std::vector<std::string>& arguments, const char* x
                         HostedWindowChoice& choice, std::string& error)
 {
     choice = HostedWindowChoice{};
-    if (arguments.empty())
+    if (!arguments.empty() && arguments[0] == "record")
         return true;
-    const std::string& option = arguments[0];
-    std::size_t used = 1;
-    if (IsRootOption(option)) {
-        choice.hosted = true;
-        if (xscreensaverWindow == nullptr || xscreensaverWindow[0] == '\0')
-            choice.rootWindow = true;
-        else if (!TakeWindowId(xscreensaverWindow, "XSCREENSAVER_WINDOW", choice, error))
-            return false;
-    } else if (IsWindowOption(option)) {
-        choice.hosted = true;
-        if (arguments.size() < 2) {
-            error = option + " needs a window id";
-            return false;
+    // The frameworks add their own window option to the command line they
+    // were given, so the options come in any order and number: the last
+    // window named wins.
+    std::string lastOption;
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (IsRootOption(option)) {
+            choice.hosted = true;
+            choice.window = 0;
+            choice.rootWindow = xscreensaverWindow == nullptr || xscreensaverWindow[0] == '\0';
+            if (!choice.rootWindow &&
+                !TakeWindowId(xscreensaverWindow, "XSCREENSAVER_WINDOW", choice, error))
+                return false;
+        } else if (IsWindowOption(option)) {
+            choice.hosted = true;
+            if (i + 1 == arguments.size()) {
+                error = option + " needs a window id";
+                return false;
+            }
+            choice.rootWindow = false;
+            if (!TakeWindowId(arguments[++i], option, choice, error))
+                return false;
+        } else if (option.rfind("--window-id=", 0) == 0) {
+            choice.hosted = true;
+            choice.rootWindow = false;
+            if (!TakeWindowId(option.substr(12), "--window-id", choice, error))
+                return false;
+        } else {
+            others.push_back(option);
+            continue;
         }
-        if (!TakeWindowId(arguments[1], option, choice, error))
-            return false;
-        used = 2;
-    } else if (option.rfind("--window-id=", 0) == 0) {
-        choice.hosted = true;
-        if (!TakeWindowId(option.substr(12), "--window-id", choice, error))
-            return false;
-    } else {
-        return true;
+        lastOption = option;
     }
-    if (arguments.size() > used) {
-        error = "unexpected argument after " + option + ": " + arguments[used];
+    if (choice.hosted && !others.empty()) {
+        error = "unexpected argument in hosted mode (" + lastOption + "): " + others.front();
         return false;
     }
     return true;

@@ -14,8 +14,9 @@ struct HostedWindowChoice {
 };
 
 // Reads the command line (with the settings switches taken out) and the
-// value of $XSCREENSAVER_WINDOW (null when unset). False with the reason
-// for a hosted option with a bad window id or more arguments after it.
+// value of $XSCREENSAVER_WINDOW (null when unset). The hosted options may
+// come in any order and number; the last window named wins. False with the
+// reason for a bad window id, or for another argument beside them.
 bool ParseHostedOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow,
                         HostedWindowChoice& choice, std::string& error);
 

@@ -20,12 +20,13 @@ namespace {
 
 constexpr const char* usage =
     "usage: nimbrel [settings] [/s | /c | anything else]\n"
-    "       nimbrel [settings] --root | --window-id ID | /p ID\n"
+    "       nimbrel [settings] --root | --window-id ID | /p ID ...\n"
     "       nimbrel [settings] record [options]   (nimbrel record --help for its options)\n"
     "       nimbrel --help | --version\n"
     "  /s, -s, s   run the screen saver until a key, a click or a mouse movement\n"
     "  /c, -c, c   open the setup dialog over the active window\n"
-    "  otherwise   open the setup dialog on its own\n"
+    "  otherwise   open the setup dialog on its own (any letter case; an unknown\n"
+    "              --option is an error)\n"
     "Hosted mode: the saver in a window that a screen saver framework or a preview\n"
     "hands over, until SIGTERM or the window goes; input is left to the framework.\n";
 
@@ -33,13 +34,25 @@ constexpr const char* usageFiles =
     "Settings live in control.ini in $NIMBREL_HOME, else $XDG_CONFIG_HOME/nimbrel,\n"
     "else ~/.config/nimbrel; the setup dialog shows and keeps them.\n";
 
-void PrintUsage()
+void PrintUsage(std::FILE* to)
 {
-    std::fputs(usage, stdout);
-    std::fputs(hostedUsage, stdout);
-    std::fputs(settingsUsage, stdout);
-    std::fputs(usageFiles, stdout);
-    std::fputs(displayUsage, stdout);
+    std::fputs(usage, to);
+    std::fputs(hostedUsage, to);
+    std::fputs(settingsUsage, to);
+    std::fputs(usageFiles, to);
+    std::fputs(displayUsage, to);
+}
+
+// A word after one dash or a slash that the saver does not know opens the
+// dialog, as the saver's own rule has it; a long option nobody knows is a
+// mistake.
+const std::string* UnknownLongOption(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument.rfind("--", 0) == 0)
+            return &argument;
+    }
+    return nullptr;
 }
 
 void PrintVersion()
@@ -108,6 +121,18 @@ int RunRecordWithSettings(const std::vector<std::string>& arguments)
     return RunRecord(arguments);
 }
 
+// Hosted mode refuses an unreadable settings file as the saver does, in one
+// line: nobody could answer a dialog in a window handed over.
+int RunHostedWithSettings(const HostedWindowChoice& hosted)
+{
+    ProfileFailure settingsProblem = SettingsFileProblem(RegisterModule(SaverModuleResources));
+    if (settingsProblem.error != 0) {
+        std::fprintf(stderr, "nimbrel: %s\n", SettingsProblemLine(settingsProblem).c_str());
+        return exitFailure;
+    }
+    return RunHosted(hosted);
+}
+
 } // namespace
 
 std::string JoinArguments(const std::vector<std::string>& arguments)
@@ -136,7 +161,7 @@ int RunNimbrel(const std::vector<std::string>& givenArguments)
     }
     if (!arguments.empty()) {
         if (arguments[0] == "--help") {
-            PrintUsage();
+            PrintUsage(stdout);
             return exitSuccess;
         }
         if (arguments[0] == "--version") {
@@ -144,13 +169,20 @@ int RunNimbrel(const std::vector<std::string>& givenArguments)
             return exitSuccess;
         }
     }
+    bool record = !arguments.empty() && arguments[0] == "record";
+    if (const std::string* unknown = UnknownLongOption(arguments);
+        unknown && !record && !hosted.hosted) {
+        std::fprintf(stderr, "nimbrel: unknown option %s\n", unknown->c_str());
+        PrintUsage(stderr);
+        return exitFailure;
+    }
     if (!SettleSettingsFolder(error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
         return exitFailure;
     }
     if (hosted.hosted)
-        return RunHosted(hosted);
-    if (!arguments.empty() && arguments[0] == "record")
+        return RunHostedWithSettings(hosted);
+    if (record)
         return RunRecordWithSettings(
             std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     return RunSaverModule(arguments);

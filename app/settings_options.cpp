@@ -5,13 +5,15 @@
 #include <strings.h>
 
 const char* const settingsUsage =
-    "Settings for this run only (control.ini is left as it is), in every mode:\n"
+    "Settings for this run of the saver, hosted mode or record (control.ini is left as\n"
+    "it is; the setup dialog shows and keeps the file's values):\n"
     "  --roughness N         1..100 (100: a new roughness for every picture)\n"
     "  --image-duration N    seconds a picture lasts, 1..600\n"
     "  --palette-duration N  seconds a colour scheme lasts, 1..600\n"
     "  --speed N             animation speed, 0..200\n"
-    "  --effect NAME         bugify, striped, smooth, course or random\n"
-    "  --shifted, --no-shifted  shift the green and blue channels, or not\n";
+    "  --effect NAME         bugify, striped, smooth, course (or coarse) or random\n"
+    "  --shifted, --no-shifted, --shifted=yes|no|1|0\n"
+    "                        shift the green and blue channels, or not\n";
 
 namespace {
 
@@ -49,6 +51,9 @@ std::optional<std::int16_t> ParseInRange(const std::string& text, SettingRange r
 
 std::optional<std::int16_t> ParseEffect(const std::string& text)
 {
+    // The dialog's own spelling is "course"; the word meant is taken too.
+    if (strcasecmp(text.c_str(), "coarse") == 0)
+        return 3;
     for (std::size_t i = 0; i < effectNames.size(); ++i) {
         if (strcasecmp(text.c_str(), effectNames[i]) == 0)
             return static_cast<std::int16_t>(i);
@@ -67,7 +72,20 @@ const NumberSwitch* FindNumberSwitch(const std::string& name)
 
 bool IsValueSwitch(const std::string& name)
 {
-    return name == "--effect" || FindNumberSwitch(name) != nullptr;
+    return name == "--effect" || name == "--shifted" || FindNumberSwitch(name) != nullptr;
+}
+
+std::optional<std::int16_t> ParseYesNo(const std::string& text)
+{
+    for (const char* yes : {"yes", "1"}) {
+        if (strcasecmp(text.c_str(), yes) == 0)
+            return 1;
+    }
+    for (const char* no : {"no", "0"}) {
+        if (strcasecmp(text.c_str(), no) == 0)
+            return 0;
+    }
+    return std::nullopt;
 }
 
 bool ApplyValue(const std::string& name, const std::string& value, SettingsOverrideRecord& given,
@@ -79,6 +97,12 @@ bool ApplyValue(const std::string& name, const std::string& value, SettingsOverr
             error =
                 "--effect takes bugify, striped, smooth, course or random, not \"" + value + "\"";
         return given.Effect.has_value();
+    }
+    if (name == "--shifted") {
+        given.Shifted = ParseYesNo(value);
+        if (!given.Shifted)
+            error = "--shifted= takes yes, no, 1 or 0, not \"" + value + "\"";
+        return given.Shifted.has_value();
     }
     const NumberSwitch& entry = *FindNumberSwitch(name);
     std::optional<std::int16_t> number = ParseInRange(value, entry.range);

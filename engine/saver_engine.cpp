@@ -117,6 +117,14 @@ namespace {
 
 void InitSaver(HWND hwnd)
 {
+    // A start after a picture was shown (the window or the screen changed
+    // size) grows its picture in view as the first one does, so that the
+    // screen is black for a moment only, never for a whole picture's growth.
+    if (SaverEngine.firstImageShown != 0) {
+        SaverEngine.firstImageShown = 0;
+        SaverEngine.nextRefresh = 0;
+        SaverEngine.imageDeadline = 0;
+    }
     SeedSaverRandom(LOWORD(GetTickCount()));
     SaverEngine.engineWindow = hwnd;
     if (SaverEngine.windowDC == 0)

@@ -89,7 +89,7 @@ public:
             int width = 0;
             int height = 0;
             SDL_GetWindowSize(hostView_, &width, &height);
-            return POINT{ToInt16(width), ToInt16(height)};
+            return HostedScreenSize(width, height);
         }
         return POINT{ToInt16(desktop_.w), ToInt16(desktop_.h)};
     }
@@ -107,6 +107,8 @@ public:
         events_.CursorWarped(position);
         return position;
     }
+
+    bool ReadsPointer() override { return !hosted_; }
 
     std::vector<RECT> Monitors() override
     {
@@ -412,8 +414,21 @@ private:
         if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
             return;
         Located found = Locate(event.window.windowID);
-        if (found.view != nullptr && found.view->hosted)
-            InputScreenResized(ToInt16(event.window.data1), ToInt16(event.window.data2));
+        if (found.view != nullptr && found.view->hosted) {
+            POINT size = HostedScreenSize(event.window.data1, event.window.data2);
+            InputScreenResized(size.x, size.y);
+        }
+    }
+
+    // The handed-over window's size, but never more than the screen's: a
+    // window may be far larger than anything that can be seen of it.
+    POINT HostedScreenSize(int width, int height) const
+    {
+        if (desktop_.w > 0 && desktop_.h > 0) {
+            width = std::min(width, desktop_.w);
+            height = std::min(height, desktop_.h);
+        }
+        return POINT{ToInt16(width), ToInt16(height)};
     }
 
     // True once, when the handed-over window has gone.
@@ -696,10 +711,14 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A closed window is an event for the window manager, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (options.hostWindow != 0 || options.hostRootWindow)
+    bool hosted = options.hostWindow != 0 || options.hostRootWindow;
+    if (hosted)
         CatchHostedWindowErrors();
     if (!StartSdlVideo(options.hostWindow != 0 || options.hostRootWindow)) {
         error = SDL_GetError();
+        // SDL's "x11 not available" does not say which display it tried.
+        if (const char* x11 = std::getenv("DISPLAY"); hosted && x11 != nullptr)
+            error = std::string("cannot open the X display DISPLAY=") + x11 + ": " + error;
         return nullptr;
     }
     // Without a display SDL falls back on drivers that only keep pixels in

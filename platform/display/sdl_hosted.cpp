@@ -45,7 +45,7 @@ bool FindWindow(unsigned long& window, bool rootWindow, std::string& error)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        error = "cannot open the X display";
+        error = std::string("cannot open the X display ") + XDisplayName(nullptr);
         return false;
     }
     if (rootWindow)
@@ -54,9 +54,16 @@ bool FindWindow(unsigned long& window, bool rootWindow, std::string& error)
     XWindowAttributes attributes;
     bool found = XGetWindowAttributes(display, window, &attributes) != 0 && !HostedWindow.gone;
     XCloseDisplay(display);
-    if (!found)
+    if (!found) {
         error = "no window " + HexId(window) + " (" + std::to_string(window) + ") on the X display";
-    return found;
+        return false;
+    }
+    // An input-only window has no pixels: nothing drawn into it would show.
+    if (attributes.c_class == InputOnly) {
+        error = "window " + HexId(window) + " is an input-only window, which shows nothing";
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -170,6 +170,10 @@ std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window)
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
+    // Nothing is drawn beyond the screen's size, however large the window.
+    Screen* screen = DefaultScreenOfDisplay(shared.display);
+    width = std::min(width, WidthOfScreen(screen));
+    height = std::min(height, HeightOfScreen(screen));
     if (shared.image != nullptr && (shared.image->width != width || shared.image->height != height))
         Release(shared);
     if (shared.image == nullptr && !Make(shared, std::max(width, 1), std::max(height, 1))) {

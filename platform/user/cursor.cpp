@@ -4,6 +4,7 @@
 #include "platform/user/window_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -45,6 +46,11 @@ void SetCursorPos(std::int16_t x, std::int16_t y)
 void MoveCursorTo(int x, int y)
 {
     CursorState.position = ClippedToScreen(x, y);
+}
+
+void MoveCursorOffScreen()
+{
+    CursorState.position = POINT{INT16_MIN, INT16_MIN};
 }
 
 HCURSOR SetCursor(HCURSOR shape)

@@ -24,6 +24,8 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend)
         SetScreenSize(size.x, size.y);
         if (std::optional<POINT> cursor = Display.backend->CursorPosition())
             InputCursorPlaced(cursor->x, cursor->y);
+        if (!Display.backend->ReadsPointer())
+            InputNoPointer();
     }
 }
 

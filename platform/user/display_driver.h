@@ -36,6 +36,9 @@ public:
     // Where the pointer is; asked once, after the screen size. Nullopt: the
     // cursor stays where it was.
     virtual std::optional<POINT> CursorPosition() { return std::nullopt; }
+    // False for a display that never reads the pointer (a window handed
+    // over): the cursor is then off the screen, where no corner finds it.
+    virtual bool ReadsPointer() { return true; }
     // The monitors' rectangles in screen coordinates, the primary first;
     // empty when the screen is one monitor.
     virtual std::vector<RECT> Monitors() { return {}; }

@@ -254,6 +254,11 @@ void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY)
     MoveCursorTo(at.x, at.y);
 }
 
+void InputNoPointer()
+{
+    MoveCursorOffScreen();
+}
+
 void InputMouseButton(MouseButton button, bool down)
 {
     struct ButtonMessages {

@@ -14,6 +14,7 @@ void InputChar(char character); // an ANSI character, after its key down
 void InputMouseMove(std::int16_t screenX, std::int16_t screenY);
 // Where the pointer is when the display starts: no movement, no message.
 void InputCursorPlaced(std::int16_t screenX, std::int16_t screenY);
+void InputNoPointer(); // the display has none: the cursor is put off the screen
 enum class MouseButton { Left, Right, Middle };
 void InputMouseButton(MouseButton button, bool down);
 void InputDeactivateApp(); // another program took the activation

@@ -204,6 +204,7 @@ HWND CurrentKeyTarget();
 bool RouteMouseMessage(MSG* message, bool taken);
 void ResetCursorState();
 void MoveCursorTo(int x, int y); // what the pointer did: clipped, not warped
+void MoveCursorOffScreen();      // as far up and left as a position goes
 // A window came up: the one under the cursor chooses its shape now, not at
 // the next movement.
 void ChooseCursorUnderIt();

@@ -36,8 +36,9 @@ TEST_P(ChooseDisplayTest, FollowsTheForcedChoiceElseTheDisplayThatIsNamed)
 INSTANTIATE_TEST_SUITE_P(
     Environments, ChooseDisplayTest,
     testing::Values(
-        ChoiceCase{{}, true, DisplayKind::Headless, ""},
-        ChoiceCase{{"", "", "", "", ""}, true, DisplayKind::Headless, ""},
+        ChoiceCase{{}, false, DisplayKind::Headless, ""},
+        ChoiceCase{{"", "", "", "", ""}, false, DisplayKind::Headless, ""},
+        ChoiceCase{{"headless"}, true, DisplayKind::Headless, ""},
         ChoiceCase{{nullptr, ":0"}, true, DisplayKind::Sdl, "x11"},
         ChoiceCase{{nullptr, nullptr, "wayland-0"}, true, DisplayKind::Sdl, "wayland"},
         ChoiceCase{{nullptr, "", nullptr, "5"}, true, DisplayKind::Sdl, "wayland"},
@@ -60,7 +61,7 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 
 class DisplayChoiceRunTest : public testing::Test {
 protected:
-    ChildProcess Start(const char* commandSwitch,
+    ChildProcess Start(const std::string& commandSwitch,
                        const std::map<std::string, std::string>& environment)
     {
         std::map<std::string, std::string> all{
@@ -80,6 +81,24 @@ TEST_F(DisplayChoiceRunTest, AForcedRealDisplayWithNoneNamedEndsWithTwoAndSaysSo
     ChildProcess run = Start("/s", {{"NIMBREL_DISPLAY", "sdl"}});
     EXPECT_EQ(run.WaitFor(10s), 2);
     EXPECT_EQ(Occurrences(run.Output(), "no display"), 1u) << run.Output();
+}
+
+// With no display the saver would run unseen for ever, and so would the
+// dialog that any other word opens: one line says why, and what to do.
+TEST_F(DisplayChoiceRunTest, NoDisplayAtAllEndsWithTwoInOneLine)
+{
+    for (const char* commandSwitch : {"/s", "/c", "--shifted=1", "setup"}) {
+        ChildProcess run = Start(commandSwitch, {});
+        EXPECT_EQ(run.WaitFor(10s), 2) << commandSwitch;
+        std::string output = run.Output();
+        EXPECT_EQ(Occurrences(output, "\n"), 1u) << output;
+        for (const char* named : {"DISPLAY", "WAYLAND_DISPLAY", "nimbrel record"})
+            EXPECT_NE(output.find(named), std::string::npos) << output;
+    }
+    ChildProcess asked = Start("/c", {{"NIMBREL_DISPLAY", "headless"}});
+    EXPECT_EQ(asked.WaitFor(300ms), std::nullopt) << "the asked-for headless dialog is up";
+    asked.Signal(SIGTERM);
+    EXPECT_EQ(asked.WaitFor(10s), 1);
 }
 
 // A display that is named but does not answer: never the headless display

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -297,6 +298,62 @@ TEST_F(HostedDisplayTest, TheStartReadsNoComposeTable)
         kill(pid, SIGTERM);
     EXPECT_EQ(traced.WaitFor(5s), 0) << traced.Output();
     EXPECT_EQ(ComposeTableReads(trace), 0);
+}
+
+// A window with no pixels cannot show the saver: that is said, with 2.
+TEST_F(HostedDisplayTest, AnInputOnlyWindowIsRefusedWithTwo)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetWindowAttributes attributes{};
+    Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 200, 200, 0, 0,
+                                  InputOnly, CopyFromParent, 0, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    ChildProcess& saver = StartNimbrel({"--window-id", Hex(window)});
+    EXPECT_EQ(saver.WaitFor(5s), 2) << saver.Output();
+    EXPECT_NE(saver.Output().find("input-only"), std::string::npos) << saver.Output();
+    XCloseDisplay(display);
+}
+
+// Hosted mode reads no pointer, so no corner of the window refuses the
+// start however small it is; and a window far larger than the screen gets
+// a picture of the screen's size, not one of its own.
+TEST_F(HostedDisplayTest, ATinyWindowShowsTheCloudAndAHugeOneCostsNoMoreThanTheScreen)
+{
+    auto [tinyShell, tiny] = StartHostWindow("nimbrel-host-tiny", "20x20+0+0");
+    ASSERT_NE(tiny, 0u);
+    ChildProcess& small = StartNimbrel({"--window-id", Hex(tiny)});
+    EXPECT_TRUE(WaitToSee(
+        [](const Screenshot& shot) {
+            int lit = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x)
+                    lit += shot.At(x, y) != 0 && shot.At(x, y) != 0xFFFFFF;
+            return lit > 200;
+        },
+        10s))
+        << small.Output();
+    EXPECT_TRUE(small.Running()) << small.Output();
+
+    auto [hugeShell, huge] = StartHostWindow("nimbrel-host-huge", "200x150+300+0");
+    ASSERT_NE(huge, 0u);
+    ChildProcess& large = StartNimbrel({"--window-id", Hex(huge)});
+    ASSERT_TRUE(WaitToSeeACloud({304, 4, 496, 146})) << large.Output();
+    ASSERT_TRUE(XdoTool("windowsize " + std::to_string(hugeShell) + " 32767 32767"));
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(large.Running()) << large.Output();
+    std::ifstream status("/proc/" + std::to_string(large.Pid()) + "/status");
+    long residentKb = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            residentKb = std::atol(line.c_str() + 6);
+    }
+    EXPECT_LT(residentKb, 1024 * 1024) << "kB resident for a window of 32767 x 32767";
+    large.Signal(SIGTERM);
+    EXPECT_EQ(large.WaitFor(5s), 0) << large.Output();
+    small.Signal(SIGTERM);
+    EXPECT_EQ(small.WaitFor(5s), 0) << small.Output();
 }
 
 // The frameworks refuse to run as root: when the tests run as root

@@ -78,6 +78,29 @@ TEST_F(NimbrelProcessTest, VersionAndHelp)
     ProcessResult help = RunNimbrelProcess({"--help"}, home.Home());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: nimbrel"), std::string::npos);
+    EXPECT_NE(help.out.find("-p ID"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("/P"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("in every mode"), std::string::npos) << "the dialog keeps the file's";
+}
+
+// An unknown long option is a mistake, said with the usage; an unknown word
+// after one dash or a slash opens the dialog, as the saver's rule has it.
+TEST_F(NimbrelProcessTest, AnUnknownLongOptionIsAnErrorWithTheUsage)
+{
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"/s", "--fullscreen=1"}}) {
+        ProcessResult result = RunNimbrelProcess(arguments, home.Home());
+        EXPECT_EQ(result.exitCode, 2) << arguments.back();
+        EXPECT_EQ(result.err.rfind("nimbrel: unknown option " + arguments.back() + "\n", 0), 0u)
+            << result.err;
+        EXPECT_NE(result.err.find("usage: nimbrel"), std::string::npos);
+    }
+    for (const char* word : {"-bogus", "/bogus"}) {
+        ChildProcess setup = StartNimbrel({word}, home.Home());
+        std::this_thread::sleep_for(200ms);
+        setup.Signal(SIGTERM);
+        EXPECT_EQ(setup.Finish(10s).exitCode, 1) << word;
+    }
 }
 
 TEST_F(NimbrelProcessTest, SignalsCloseTheSaverTheNormalWay)

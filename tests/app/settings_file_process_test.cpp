@@ -1,5 +1,5 @@
-// The program on a settings file that exists but cannot be read: the saver
-// and the recording refuse at once with one line, the setup shows a box and
+// The program on a settings file that exists but cannot be read: the saver,
+// hosted mode and the recording refuse at once with one line, the setup shows a box and
 // writes nothing, and nothing blocks on what is in the file's place.
 #include "tests/support/process.h"
 #include "tests/support/temp_home.h"
@@ -50,6 +50,10 @@ protected:
         ProcessResult saver = Start({"/s"}, home.Root()).Finish();
         EXPECT_EQ(saver.exitCode, 2) << reason;
         EXPECT_EQ(saver.err, "nimbrel: " + line);
+        // Hosted mode refuses the same way, before it looks for its window.
+        ProcessResult hosted = Start({"--window-id", "0x7fffff"}).Finish();
+        EXPECT_EQ(hosted.exitCode, 2) << reason;
+        EXPECT_EQ(hosted.err, "nimbrel: " + line);
         ProcessResult record =
             Start({"record", "--duration", "100", "--out", "x.gif"}, home.Root()).Finish();
         EXPECT_EQ(record.exitCode, 2) << reason;

@@ -46,6 +46,26 @@ TEST(SettingsOptions, EveryEffectHasItsNumber)
     const char* names[] = {"bugify", "striped", "smooth", "course", "random"};
     for (std::int16_t effect = 0; effect < 5; ++effect)
         EXPECT_EQ(Take({"--effect", names[effect]}).given.Effect, effect) << names[effect];
+    EXPECT_EQ(Take({"--effect=Coarse"}).given.Effect, 3); // the word the dialog's "course" means
+}
+
+TEST(SettingsOptions, ShiftedTakesYesOrNoAfterAnEqualsSign)
+{
+    const std::pair<const char*, std::int16_t> accepted[] = {
+        {"--shifted", 1},   {"--no-shifted", 0}, {"--shifted=yes", 1}, {"--shifted=YES", 1},
+        {"--shifted=1", 1}, {"--shifted=no", 0}, {"--shifted=0", 0},
+    };
+    for (const auto& [argument, shifted] : accepted) {
+        Taken taken = Take({argument, "/s"});
+        ASSERT_TRUE(taken.accepted) << argument << " " << taken.error;
+        EXPECT_EQ(taken.given.Shifted, shifted) << argument;
+        EXPECT_EQ(taken.rest, std::vector<std::string>{"/s"}) << argument;
+    }
+    for (const char* refused : {"--shifted=", "--shifted=maybe", "--shifted=2"}) {
+        Taken taken = Take({refused});
+        EXPECT_FALSE(taken.accepted) << refused;
+        EXPECT_NE(taken.error.find("yes, no, 1 or 0"), std::string::npos) << taken.error;
+    }
 }
 
 TEST(SettingsOptions, ValuesOutsideTheDialogsRangesAndBadNamesAreRefused)

@@ -161,6 +161,33 @@ TEST_F(SaverEngineTest, AScreenThatGrowsIsCoveredByTheNextPictures)
     EXPECT_EQ(RunSaver(), 0);
 }
 
+// A later start (the window resized) grows its picture in view, as the first
+// start does: the screen is not left black while the whole picture grows.
+TEST_F(SaverEngineTest, AfterTheFirstPictureARestartGrowsItsPictureInView)
+{
+    WriteSettings("ImageDuration=2\n");
+    std::size_t litAtResize = 0;
+    auto lit = [] {
+        const SurfacePixels& pixels = SaverPixels()->pixels;
+        return static_cast<std::size_t>(pixels.size() -
+                                        std::count(pixels.begin(), pixels.end(), BYTE{0}));
+    };
+    At(12000, [] {
+        ASSERT_NE(SaverEngine.firstImageShown, 0);
+        InputScreenResized(800, 600);
+    });
+    At(12050, [&] {
+        ASSERT_NE(SaverPixels(), nullptr);
+        litAtResize = lit();
+        EXPECT_GE(litAtResize, 1u) << "the new picture's seeds are not shown";
+    });
+    At(14100, [&] {
+        EXPECT_GT(lit(), 800u * 600 / 10) << "the new picture does not grow in view";
+        PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunSaver(), 0);
+}
+
 TEST_F(SaverEngineTest, WithoutATimerTheScreenStaysBlackAndInputStillEndsTheSaver)
 {
     InjectFailure(Failure::SetTimer, 0, -1);
