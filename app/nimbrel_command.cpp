@@ -25,8 +25,8 @@ constexpr const char* usage =
     "       nimbrel --help | --version\n"
     "  /s, -s, s   run the screen saver until a key, a click or a mouse movement\n"
     "  /c, -c, c   open the setup dialog over the active window\n"
-    "  otherwise   open the setup dialog on its own (any letter case; an unknown\n"
-    "              --option is an error)\n"
+    "  otherwise   open the setup dialog on its own (an unknown long option is an\n"
+    "              error)\n"
     "Hosted mode: the saver in a window that a screen saver framework or a preview\n"
     "hands over, until SIGTERM or the window goes; input is left to the framework.\n";
 

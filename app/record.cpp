@@ -16,14 +16,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr std::uint32_t progressPeriodMs = 1000;
+// Into a file or a pipe, progress is a line this often, not one a second of
+// virtual time: a long recording would fill the log.
+constexpr std::chrono::seconds loggedProgressPeriod{5};
+
+volatile std::sig_atomic_t stoppedBySignal = 0;
 
 struct Snapshot {
     std::uint32_t atMs;
@@ -84,6 +92,10 @@ public:
 
     bool Finish(std::string& error)
     {
+        if (stopped) {
+            error = CannotWrite(outFile->Path(), outWriteErrno);
+            return false;
+        }
         if (!reachedEnd) {
             error = "the saver did not run to the end of the recording";
             return false;
@@ -140,7 +152,9 @@ private:
         }
         VideoFormat format =
             options.outFormat == AnimationFormat::Mp4 ? VideoFormat::Mp4 : VideoFormat::WebM;
-        if (video.Open(outFile->WritePath(), format, options.width, options.height, options.fps))
+        int quality = options.quality.value_or(DefaultVideoQuality(options.outFormat));
+        if (video.Open(outFile->WritePath(), format, options.width, options.height, options.fps,
+                       quality))
             return true;
         error = "cannot write " + outFile->Path() + ": " + video.Error();
         return false;
@@ -220,15 +234,38 @@ private:
         }
         std::uint32_t shownUntil = std::min(FrameTime(nextFrame + 1), options.durationMs);
         std::uint32_t delay = Centiseconds(shownUntil) - Centiseconds(FrameTime(nextFrame));
-        gif.AddFrame(screen, TheSystemPalette(),
-                     static_cast<WORD>(std::clamp<std::uint32_t>(delay, 1, 0xFFFF)));
+        errno = 0;
+        if (!gif.AddFrame(screen, TheSystemPalette(),
+                          static_cast<WORD>(std::clamp<std::uint32_t>(delay, 1, 0xFFFF))))
+            StopAtAFailedWrite(errno);
+    }
+
+    // A GIF that cannot be written (a pipe whose reader has gone) ends the
+    // run at once: nothing after it could be written either.
+    void StopAtAFailedWrite(int writeErrno)
+    {
+        if (stopped)
+            return;
+        stopped = true;
+        outWriteErrno = writeErrno;
+        PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0);
     }
 
     void ShowProgress(std::uint32_t nowMs)
     {
-        std::fprintf(stderr, "\rrecord: %u/%u ms", nowMs, options.durationMs);
-        std::fflush(stderr);
+        if (options.quiet)
+            return;
         shownProgressMs = nowMs;
+        if (toTerminal) {
+            std::fprintf(stderr, "\rrecord: %u/%u ms", nowMs, options.durationMs);
+            std::fflush(stderr);
+            return;
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (nowMs != options.durationMs && now < nextLoggedProgress)
+            return;
+        nextLoggedProgress = now + loggedProgressPeriod;
+        std::fprintf(stderr, "record: %u/%u ms\n", nowMs, options.durationMs);
     }
 
     // The saver window closes the normal way and cleans up after itself.
@@ -236,7 +273,8 @@ private:
     {
         if (shownProgressMs != options.durationMs)
             ShowProgress(options.durationMs);
-        std::fputc('\n', stderr);
+        if (toTerminal && !options.quiet)
+            std::fputc('\n', stderr);
         reachedEnd = true;
         PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0);
     }
@@ -251,17 +289,38 @@ private:
     std::uint32_t nextProgressMs = 0;
     std::uint32_t shownProgressMs = 0;
     bool reachedEnd = false;
+    bool stopped = false;  // by a failed write of the animation
+    int outWriteErrno = 0; // what the system said of it
+    bool toTerminal = isatty(STDERR_FILENO) != 0;
+    std::chrono::steady_clock::time_point nextLoggedProgress{};
 };
 
 int Fail(const std::string& error)
 {
-    std::fprintf(stderr, "nimbrel record: %s\n", error.c_str());
+    if (stoppedBySignal != 0)
+        std::fputs("nimbrel record: stopped by a signal before the end of the recording\n", stderr);
+    else
+        std::fprintf(stderr, "nimbrel record: %s\n", error.c_str());
     return exitFailure;
 }
 
-void CloseOnSignal(int)
+void StopOnSignal(int)
 {
+    stoppedBySignal = 1;
     RequestCloseFromSignal();
+}
+
+// SIGINT and SIGTERM end every wait (an output that is a FIFO without a
+// reader, a pipe that is full): without SA_RESTART the wait fails with EINTR.
+// A pipe whose reader has gone is a failed write, not the end of the process.
+void InstallRecordSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = StopOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace
@@ -281,14 +340,13 @@ int RunRecord(const std::vector<std::string>& arguments)
     // A run without outputs still times the saver; say so, since it writes nothing.
     if (options->outPath.empty() && options->snapshots.empty())
         std::fputs("nimbrel record: no --out or --snapshot given, so nothing is written\n", stderr);
+    InstallRecordSignals();
     Recorder recorder(*options);
     if (!recorder.Prepare(error))
         return Fail(error);
 
     UseVirtualClock(options->startTick);
     SetDisplayBackend(MakeHeadlessDisplay(options->width, options->height, options->scale));
-    std::signal(SIGINT, CloseOnSignal);
-    std::signal(SIGTERM, CloseOnSignal);
     HINSTANCE instance = RegisterModule(SaverModuleResources);
     recorder.Start();
     NimbrelMain(instance, 0, "/s", SW_SHOWNORMAL);

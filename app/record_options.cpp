@@ -10,19 +10,46 @@
 
 const char* const recordUsage =
     "usage: nimbrel record [--size WxH] [--scale N] [--start-tick N] [--duration MS]\n"
-    "                      [--fps N] [--out FILE.gif|.mp4|.webm] [--snapshot MS:FILE.png]...\n"
-    "  --size WxH         screen size, 1..16384 each (default 640x480)\n"
+    "                      [--fps N] [--out FILE.gif|.mp4|.webm] [--quality N]\n"
+    "                      [--snapshot MS:FILE.png]... [--quiet]\n"
+    "  --size WxH         screen size, 1..16384 each and one side at least 31: the\n"
+    "                     saver does not start with the pointer (at the top-left) in\n"
+    "                     the 30x30 bottom-right corner (default 640x480); a video\n"
+    "                     takes at most (W+128) x (H+128) < 268435456, 16254x16254\n"
     "  --scale N          each pixel of the windows over the saver (the password\n"
     "                     prompt) shown as N x N, 1..8 (default 1)\n"
     "  --start-tick N     virtual clock at the start, decimal or 0x hex (default 0x1234)\n"
-    "  --duration MS      virtual milliseconds to record (default 20000)\n"
+    "  --duration MS      virtual milliseconds to record, 1..2147483647 (default 20000)\n"
     "  --fps N            frames per second of the animation, 1..100 (default 10)\n"
     "  --out FILE         the animation, its kind chosen by the extension: .gif a\n"
     "                     looping GIF, .mp4 H.264 video, .webm VP9 video; a video\n"
     "                     with an odd side is padded by repeating the last line\n"
-    "  --snapshot MS:FILE the whole screen at MS as an indexed PNG (repeatable)\n";
+    "  --quality N        a video's constant quality, lower is better: .mp4 0..51\n"
+    "                     (default 28), .webm 0..63 (default 44)\n"
+    "  --snapshot MS:FILE the whole screen at MS as an indexed PNG (repeatable)\n"
+    "  --quiet            no progress on standard error\n";
+
+int DefaultVideoQuality(AnimationFormat format)
+{
+    return format == AnimationFormat::WebM ? 44 : 28;
+}
+
+int WorstVideoQuality(AnimationFormat format)
+{
+    return format == AnimationFormat::WebM ? 63 : 51;
+}
 
 namespace {
+
+// FFmpeg refuses a picture when 8 x (width + 128) x (height + 128) reaches
+// 2^31 - 1 (its image size check); a video's sides are made even first.
+bool VideoTakesSize(std::int16_t width, std::int16_t height)
+{
+    auto padded = [](std::int16_t side) {
+        return static_cast<std::uint64_t>(side + side % 2 + 128);
+    };
+    return 8 * padded(width) * padded(height) < 0x7FFFFFFFull;
+}
 
 // Digits only, decimal or 0x hex, within 32 bits.
 std::optional<std::uint32_t> ParseNumber(const std::string& text, bool allowHex)
@@ -64,10 +91,22 @@ bool ParseSize(const std::string& text, RecordOptions& options)
            ParseSide(text.substr(x + 1), options.height);
 }
 
+std::string LowerExtension(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// A name without an extension (a device, a FIFO) is written as it is.
 bool ParseSnapshot(const std::string& text, RecordOptions& options)
 {
     std::size_t colon = text.find(':');
     if (colon == std::string::npos || colon + 1 == text.size())
+        return false;
+    std::string extension = LowerExtension(text.substr(colon + 1));
+    if (!extension.empty() && extension != ".png")
         return false;
     auto at = ParseNumber(text.substr(0, colon), false);
     if (!at)
@@ -78,9 +117,7 @@ bool ParseSnapshot(const std::string& text, RecordOptions& options)
 
 bool ParseOut(const std::string& path, RecordOptions& options)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string extension = LowerExtension(path);
     if (extension == ".gif")
         options.outFormat = AnimationFormat::Gif;
     else if (extension == ".mp4")
@@ -115,11 +152,12 @@ bool Apply(const std::string& name, const std::string& value, RecordOptions& opt
         error = "--start-tick takes a 32-bit number, decimal or 0x hex: " + value;
     } else if (name == "--duration") {
         auto ms = number(false);
-        if (ms && *ms >= 1 && *ms <= 0x7FFFFFFFu) {
+        if (ms && *ms >= 1 && *ms <= longestRecordMs) {
             options.durationMs = *ms;
             return true;
         }
-        error = "--duration takes milliseconds, at least 1: " + value;
+        error =
+            "--duration takes milliseconds, 1.." + std::to_string(longestRecordMs) + ": " + value;
     } else if (name == "--fps") {
         auto fps = number(false);
         if (fps && *fps >= 1 && *fps <= largestRecordFps) {
@@ -131,14 +169,56 @@ bool Apply(const std::string& name, const std::string& value, RecordOptions& opt
         if (ParseOut(value, options))
             return true;
         error = "--out takes FILE.gif, FILE.mp4 or FILE.webm: " + value;
+    } else if (name == "--quality") {
+        if (auto quality = number(false); quality && *quality <= 63) {
+            options.quality = static_cast<int>(*quality);
+            return true;
+        }
+        error = "--quality takes a whole number, .mp4 0..51 or .webm 0..63: " + value;
     } else if (name == "--snapshot") {
         if (ParseSnapshot(value, options))
             return true;
-        error = "--snapshot takes MS:FILE.png: " + value;
+        error = "--snapshot takes MS:FILE.png (a PNG, the only kind it writes): " + value;
     } else {
         error = "unknown option " + name;
     }
     return false;
+}
+
+std::string SizeText(const RecordOptions& options)
+{
+    return std::to_string(options.width) + "x" + std::to_string(options.height);
+}
+
+// What the options allow only together: the size with the saver's corner and
+// with the video's encoder, the quality with the video's format.
+bool CheckTogether(const RecordOptions& options, std::string& error)
+{
+    if (options.width < shortestRecordSide && options.height < shortestRecordSide) {
+        error = "--size " + SizeText(options) +
+                ": the saver would not start, since the pointer (at the top-left) lies in the "
+                "30x30 corner at the bottom-right where the saver refuses to start; make one "
+                "side at least 31";
+        return false;
+    }
+    bool video = !options.outPath.empty() && options.outFormat != AnimationFormat::Gif;
+    if (video && !VideoTakesSize(options.width, options.height)) {
+        error = "--size " + SizeText(options) +
+                " is more than a video's encoder takes: (width + 128) x (height + 128) must "
+                "stay below 268435456, as 16254x16254 does (a GIF takes up to 16384x16384)";
+        return false;
+    }
+    if (options.quality && !video) {
+        error = "--quality is for a video (--out FILE.mp4 or FILE.webm)";
+        return false;
+    }
+    if (options.quality && *options.quality > WorstVideoQuality(options.outFormat)) {
+        error = "--quality for " + LowerExtension(options.outPath) + " takes 0.." +
+                std::to_string(WorstVideoQuality(options.outFormat)) + ": " +
+                std::to_string(*options.quality);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -149,6 +229,10 @@ std::optional<RecordOptions> ParseRecordOptions(const std::vector<std::string>& 
     RecordOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
+        if (name == "--quiet") {
+            options.quiet = true;
+            continue;
+        }
         std::string value;
         if (std::size_t equals = name.find('=');
             name.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -164,6 +248,8 @@ std::optional<RecordOptions> ParseRecordOptions(const std::vector<std::string>& 
         if (!Apply(name, value, options, error))
             return std::nullopt;
     }
+    if (!CheckTogether(options, error))
+        return std::nullopt;
     for (const SnapshotRequest& snapshot : options.snapshots) {
         if (snapshot.atMs > options.durationMs) {
             error = "--snapshot at " + std::to_string(snapshot.atMs) +

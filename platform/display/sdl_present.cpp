@@ -92,7 +92,8 @@ bool PresentThroughSdl(SDL_Window* window, POINT part, int scale, const Surface&
 bool PresentToWindow(SDL_Window* window, POINT part, int scale, const Surface& surface,
                      const XrgbTable& table, const RECT& area)
 {
-    std::optional<XShmPixels> shared = XShmPixelsOf(window);
+    SDL_Point largest{std::max(surface.width - part.x, 1), std::max(surface.height - part.y, 1)};
+    std::optional<XShmPixels> shared = XShmPixelsOf(window, largest);
     if (!shared)
         return PresentThroughSdl(window, part, scale, surface, table, area);
     RECT visible = VisibleArea(area, part, scale, shared->width, shared->height, surface);

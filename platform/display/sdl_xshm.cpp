@@ -162,7 +162,7 @@ SharedPixels& RecordOf(SDL_Window* window)
 
 } // namespace
 
-std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window)
+std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window, SDL_Point largest)
 {
     SharedPixels& shared = RecordOf(window);
     if (shared.refused)
@@ -170,10 +170,9 @@ std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window)
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    // Nothing is drawn beyond the screen's size, however large the window.
-    Screen* screen = DefaultScreenOfDisplay(shared.display);
-    width = std::min(width, WidthOfScreen(screen));
-    height = std::min(height, HeightOfScreen(screen));
+    // A window handed over may be far larger than anything drawn in it.
+    width = std::min(width, largest.x);
+    height = std::min(height, largest.y);
     if (shared.image != nullptr && (shared.image->width != width || shared.image->height != height))
         Release(shared);
     if (shared.image == nullptr && !Make(shared, std::max(width, 1), std::max(height, 1))) {

@@ -17,12 +17,13 @@ struct XShmPixels {
     int height = 0;
 };
 
-// The window's shared pixels at its present size, made (or made again) as
-// needed. Nothing when the window is not on X, when the server cannot share
+// The window's shared pixels at its present size, but no larger than
+// `largest` (what there is to show in it), made (or made again) as needed.
+// Nothing when the window is not on X, when the server cannot share
 // memory with this client (a display across the network, a server without
 // MIT-SHM) or when its pixels are not XRGB8888: the caller then draws
 // through SDL's window surface.
-std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window);
+std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window, SDL_Point largest);
 
 // Asks the server to show `area` of the window's shared pixels; returns at
 // once.

@@ -34,7 +34,7 @@ constexpr FormatChoice formatChoices[] = {
     // own by default, which holds four more frames in hand (over a hundred
     // megabytes at 3840 x 2160); decided in step with the encoding, the
     // stream is the same and no slower.
-    {"mp4", "libx264", "preset=superfast:crf=28:x264-params=sync-lookahead=0",
+    {"mp4", "libx264", "preset=superfast:x264-params=sync-lookahead=0",
      "movflags=+faststart", "6", 4, 1},
     // Quality-driven VP9 (no bit rate), no lag so that frames leave the
     // encoder as they come. libvpx's fastest realtime speed, 9, is set
@@ -43,9 +43,8 @@ constexpr FormatChoice formatChoices[] = {
     // time, so four single-threaded encoders take a second's frames in turn
     // instead, every second starting with a key frame (which also lets a
     // player seek to every second).
-    {"webm", "libvpx-vp9",
-     "deadline=realtime:speed=9:crf=44:b=0:row-mt=1:tile-columns=4:lag-in-frames=0", "", nullptr, 4,
-     4},
+    {"webm", "libvpx-vp9", "deadline=realtime:speed=9:b=0:row-mt=1:tile-columns=4:lag-in-frames=0",
+     "", nullptr, 4, 4},
 };
 
 // Lanes need a second's frames each on hand. Where those would take more
@@ -96,7 +95,7 @@ bool VideoWriter::HasFailed()
 }
 
 bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameWidth,
-                       std::int16_t frameHeight, std::uint32_t frameRate)
+                       std::int16_t frameHeight, std::uint32_t frameRate, int constantQuality)
 {
     if (container != nullptr)
         return false;
@@ -108,12 +107,14 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     width = frameWidth;
     height = frameHeight;
     fps = frameRate;
+    quality = constantQuality;
     nextFrame = 0;
     nextToWrite = 0;
     av = LoadFfmpeg(error);
     if (av == nullptr)
         return Fail(error);
-    av->av_log_set_level(AV_LOG_ERROR); // the libraries' chatter stays out of the program's output
+    // The libraries' lines stay out of the program's output: Error() says why.
+    av->av_log_set_level(AV_LOG_QUIET);
     choice = &formatChoices[static_cast<int>(format)];
     std::string url = std::string("file:") + path; // a colon in the name names no protocol
     if (av->avformat_alloc_output_context2(&container, nullptr, choice->container, url.c_str()) < 0)
@@ -157,7 +158,9 @@ AVCodecContext* VideoWriter::NewEncoder()
     encoder->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (!ApplyOptions(av, encoder, choice->encoderOptions))
+    std::string quality = "crf=" + std::to_string(this->quality);
+    if (!ApplyOptions(av, encoder, choice->encoderOptions) ||
+        !ApplyOptions(av, encoder, quality.c_str()))
         Fail(std::string("the ") + choice->encoder + " encoder refuses its settings");
     else if (int code = av->avcodec_open2(encoder, codec, nullptr); code < 0)
         Fail(std::string("cannot start the ") + choice->encoder + " encoder: " + AvError(av, code));

@@ -33,11 +33,12 @@ public:
     ~VideoWriter(); // an unfinished file is ended as by Close
 
     // Starts `path` (replacing it) as a width x height video of `fps` frames a
-    // second. 4:2:0 needs even sides: an odd side is padded by repeating its
+    // second at the constant `quality` (the encoder's rate factor, lower is
+    // better). 4:2:0 needs even sides: an odd side is padded by repeating its
     // last line. False when the file cannot be made, the size is empty or the
     // encoder is missing; Error() then says why.
     bool Open(const char* path, VideoFormat format, std::int16_t width, std::int16_t height,
-              std::uint32_t fps);
+              std::uint32_t fps, int quality);
     // Appends the surface, which must have the size given to Open. The frame
     // is encoded on the writer's own threads while the caller goes on, so a
     // failure to encode it shows at a later AddFrame or at Close.
@@ -87,6 +88,7 @@ private:
     std::int16_t width = 0;
     std::int16_t height = 0;
     std::uint32_t fps = 0;
+    int quality = 0;
     int runFrames = 0; // frames of a lane's run, a second's; 0 with one lane
     std::int64_t nextFrame = 0;
     bool headerWritten = false;

@@ -74,3 +74,53 @@ TEST(RecordOptions, ABadOptionSaysWhy)
     EXPECT_FALSE(ParseRecordOptions({"--duration", "100", "--snapshot", "101:x.png"}, error));
     EXPECT_NE(error.find("beyond the duration"), std::string::npos);
 }
+
+// What the options allow together: a size the saver starts on (the pointer
+// rests at the top-left, and the saver refuses to start with it in the
+// 30x30 bottom-right corner), a size the video's encoder takes, a quality
+// that the video's format has.
+TEST(RecordOptions, SizeQualityAndOutputsAreCheckedBeforeTheRun)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* refusal; // a part of the reason; null: accepted
+    };
+    const Case cases[] = {
+        {{"--size", "30x30"}, "30x30 corner"},
+        {{"--size", "1x1"}, "one side at least 31"},
+        {{"--size", "31x1"}, nullptr},
+        {{"--size", "30x31"}, nullptr},
+        {{"--size", "16384x16384", "--out", "a.mp4"}, "below 268435456"},
+        {{"--size", "16384x16384", "--out", "a.webm"}, "below 268435456"},
+        {{"--size", "16255x16254", "--out", "a.mp4"}, nullptr},
+        {{"--size", "16384x16384", "--out", "a.gif"}, nullptr},
+        {{"--out", "a.mp4", "--quality", "0"}, nullptr},
+        {{"--quality=51", "--out", "a.mp4"}, nullptr},
+        {{"--out", "a.mp4", "--quality", "52"}, ".mp4 takes 0..51"},
+        {{"--out", "a.webm", "--quality", "63"}, nullptr},
+        {{"--out", "a.webm", "--quality", "64"}, "--quality takes"},
+        {{"--out", "a.gif", "--quality", "20"}, "for a video"},
+        {{"--quality", "20"}, "for a video"},
+        {{"--snapshot", "100:x.jpg"}, "only kind"},
+        {{"--snapshot", "100:x.PNG"}, nullptr},
+        {{"--snapshot", "100:fifo"}, nullptr},
+        {{"--duration", "2147483647"}, nullptr},
+        {{"--duration", "2147483648"}, "1..2147483647"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<RecordOptions> options = ParseRecordOptions(c.arguments, error);
+        std::string shown = c.arguments[0] + " " + c.arguments[1];
+        EXPECT_EQ(options.has_value(), c.refusal == nullptr) << shown << ": " << error;
+        if (c.refusal != nullptr) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << shown << ": " << error;
+        }
+    }
+    std::string error;
+    std::optional<RecordOptions> options =
+        ParseRecordOptions({"--quiet", "--out", "a.webm", "--quality", "30"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->quiet);
+    EXPECT_EQ(options->quality, 30);
+    EXPECT_EQ(ParseRecordOptions({}, error)->quality, std::nullopt);
+}

@@ -149,8 +149,9 @@ TEST_F(RecordOutputsTest, OneFileForTwoOutputsIsRefusedBeforeAnythingRuns)
 {
     std::ofstream(PathOf("kept.png")) << "kept";
     std::filesystem::create_symlink("kept.png", PathOf("link.png"));
+    std::filesystem::create_symlink("a.gif", PathOf("gif.png")); // not there yet
     const std::vector<std::vector<std::string>> cases = {
-        {"--out", "a.gif", "--snapshot", "100:a.gif"},
+        {"--out", "a.gif", "--snapshot", "100:gif.png"},
         {"--snapshot", "100:s.png", "--snapshot", "200:./s.png"},
         {"--snapshot", "100:kept.png", "--snapshot", "200:link.png"},
     };
@@ -161,7 +162,7 @@ TEST_F(RecordOutputsTest, OneFileForTwoOutputsIsRefusedBeforeAnythingRuns)
             << result.err;
         EXPECT_EQ(result.err.find("/1000 ms"), std::string::npos) << "it ran: " << result.err;
     }
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"kept.png", "link.png"}));
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"gif.png", "kept.png", "link.png"}));
     EXPECT_EQ(Contents(PathOf("kept.png")), "kept");
 }
 

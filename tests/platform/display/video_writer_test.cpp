@@ -10,6 +10,12 @@ namespace {
 constexpr int frameCount = 12;
 constexpr std::uint32_t fps = 10;
 
+// The constant quality that nimbrel record gives each format by default.
+int QualityOf(VideoFormat format)
+{
+    return format == VideoFormat::Mp4 ? 28 : 44;
+}
+
 // Four flat quarters in entries 10..13; the palette gives them red, green,
 // blue and grey, brighter with every frame, as the saver's flowing colours do.
 Surface Quarters(std::int16_t width, std::int16_t height)
@@ -38,7 +44,7 @@ bool WriteVideo(const std::string& path, VideoFormat format, std::int16_t width,
                 std::int16_t height)
 {
     VideoWriter writer;
-    bool ok = writer.Open(path.c_str(), format, width, height, fps);
+    bool ok = writer.Open(path.c_str(), format, width, height, fps, QualityOf(format));
     Surface surface = Quarters(width, height);
     for (int frame = 0; frame < frameCount; ++frame)
         ok = writer.AddFrame(surface, QuarterColours(frame)) && ok;
@@ -129,7 +135,8 @@ TEST_F(VideoWriterTest, EveryFrameComesBackInItsPlace)
     for (const FormatCase& c : formats) {
         std::string path = PathOf(c.name);
         VideoWriter writer;
-        ASSERT_TRUE(writer.Open(path.c_str(), c.format, 64, 48, fps)) << c.name;
+        ASSERT_TRUE(writer.Open(path.c_str(), c.format, 64, 48, fps, QualityOf(c.format)))
+            << c.name;
         Surface surface = Quarters(64, 48);
         for (int frame = 0; frame < frames; ++frame) {
             SystemPalette palette = QuarterColours(0);
@@ -170,17 +177,18 @@ TEST_F(VideoWriterTest, SameInputGivesTheSameBytesWithNothingOfTheEncoderInThem)
 TEST_F(VideoWriterTest, ReportsWhatCannotBeWritten)
 {
     VideoWriter writer;
-    EXPECT_FALSE(writer.Open(PathOf("no-such-dir/run.mp4").c_str(), VideoFormat::Mp4, 64, 48, fps));
+    EXPECT_FALSE(
+        writer.Open(PathOf("no-such-dir/run.mp4").c_str(), VideoFormat::Mp4, 64, 48, fps, 28));
     EXPECT_FALSE(writer.Error().empty());
-    EXPECT_FALSE(writer.Open(PathOf("empty.mp4").c_str(), VideoFormat::Mp4, 0, 48, fps));
-    EXPECT_FALSE(writer.Open(PathOf("still.webm").c_str(), VideoFormat::WebM, 64, 48, 0));
+    EXPECT_FALSE(writer.Open(PathOf("empty.mp4").c_str(), VideoFormat::Mp4, 0, 48, fps, 28));
+    EXPECT_FALSE(writer.Open(PathOf("still.webm").c_str(), VideoFormat::WebM, 64, 48, 0, 44));
     EXPECT_FALSE(writer.AddFrame(Quarters(64, 48), QuarterColours(0))); // not open
     EXPECT_FALSE(writer.Close());
     EXPECT_TRUE(std::filesystem::is_empty(directory));
 
-    ASSERT_TRUE(writer.Open(PathOf("run.webm").c_str(), VideoFormat::WebM, 64, 48, fps));
-    EXPECT_FALSE(
-        writer.Open(PathOf("other.webm").c_str(), VideoFormat::WebM, 64, 48, fps)); // already open
+    ASSERT_TRUE(writer.Open(PathOf("run.webm").c_str(), VideoFormat::WebM, 64, 48, fps, 44));
+    EXPECT_FALSE(writer.Open(PathOf("other.webm").c_str(), VideoFormat::WebM, 64, 48, fps,
+                             44));                                      // already open
     EXPECT_FALSE(writer.AddFrame(Quarters(63, 48), QuarterColours(0))); // the wrong size
     EXPECT_TRUE(writer.AddFrame(Quarters(64, 48), QuarterColours(0)));
     EXPECT_TRUE(writer.Close());
