@@ -66,34 +66,53 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
+// Where a window lies on the screen, asked of the server (xdotool counts a
+// child window's offset twice).
+Area ScreenAreaOf(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return Area{};
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    Area area{};
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        area = Area{x, y, x + attributes.width, y + attributes.height};
+    XCloseDisplay(display);
+    return area;
+}
+
+// A file of /proc/PID; empty once the process has gone, even while it is
+// being read (a stream would throw then).
+std::string ProcFile(pid_t pid, const char* name)
+{
+    std::string text;
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/" + name).c_str(), "rb");
+    if (file == nullptr)
+        return text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
 std::vector<std::string> CommandLineOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::istringstream in(ProcFile(pid, "cmdline"));
     std::vector<std::string> arguments;
     for (std::string argument; std::getline(in, argument, '\0');)
         arguments.push_back(argument);
     return arguments;
 }
 
-// A process's /proc/PID/stat; empty once it has gone, even while it is read
-// (where a stream would throw).
-std::string StatOf(pid_t pid)
-{
-    std::string stat;
-    if (FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
-        char buffer[1024];
-        std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        if (std::ferror(file) == 0)
-            stat.assign(buffer, got);
-        std::fclose(file);
-    }
-    return stat;
-}
-
 // Running (not yet a zombie waiting for its parent).
 bool Alive(pid_t pid)
 {
-    std::string stat = StatOf(pid);
+    std::string stat = ProcFile(pid, "stat");
     std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
@@ -113,7 +132,7 @@ std::vector<pid_t> Processes()
 
 pid_t ParentOf(pid_t pid)
 {
-    std::string stat = StatOf(pid);
+    std::string stat = ProcFile(pid, "stat");
     std::size_t close = stat.rfind(')');
     if (close == std::string::npos)
         return 0;
@@ -343,7 +362,7 @@ TEST_F(HostedDisplayTest, ATinyWindowShowsTheCloudAndAHugeOneCostsNoMoreThanTheS
     ASSERT_TRUE(XdoTool("windowsize " + std::to_string(hugeShell) + " 32767 32767"));
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(large.Running()) << large.Output();
-    std::ifstream status("/proc/" + std::to_string(large.Pid()) + "/status");
+    std::istringstream status(ProcFile(large.Pid(), "status"));
     long residentKb = 0;
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0)
@@ -475,6 +494,38 @@ TEST_F(FrameworkTest, XscreensaverShowsTheCloudAndEndsItOnDeactivate)
     EXPECT_TRUE(RunAsUser("xscreensaver-command -exit"));
     EXPECT_TRUE(daemon.WaitFor(10s));
     EXPECT_FALSE(Complains(daemon.Output())) << daemon.Output();
+}
+
+// The settings program's preview adds its own window to the programs line's
+// --root: `nimbrel --root --effect smooth --window-id 0x...`.
+TEST_F(FrameworkTest, XscreensaverSettingsPreviewShowsTheCloud)
+{
+    if (!Installed("xscreensaver-settings"))
+        GTEST_SKIP() << "xscreensaver-settings is not installed";
+    WriteUserFile(".xscreensaver", "mode: one\n"
+                                   "selected: 0\n"
+                                   "splash: False\n"
+                                   "programs: " NIMBREL_BINARY " --root --effect smooth\n");
+    ChildProcess& settings = StartAsUser("xscreensaver-settings");
+    pid_t preview = 0;
+    for (int i = 0; i < 150 && preview == 0; ++i) {
+        preview = HostedCopy();
+        if (preview == 0)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_NE(preview, 0) << "no preview running\n" << settings.Output();
+    std::vector<std::string> arguments = CommandLineOf(preview);
+    auto option = std::find(arguments.begin(), arguments.end(), "--window-id");
+    ASSERT_TRUE(option != arguments.end() && option + 1 != arguments.end());
+    Area pane = ScreenAreaOf(std::stoul(*(option + 1), nullptr, 16));
+    ASSERT_GT(pane.right - pane.left, 64) << *(option + 1);
+    // The right half: a message of the settings program may cover the left.
+    int middle = (pane.left + pane.right) / 2;
+    EXPECT_TRUE(WaitToSeeACloud({middle, pane.top + 4, pane.right - 4, pane.bottom - 4}))
+        << settings.Output();
+
+    settings.Signal(SIGTERM);
+    EXPECT_TRUE(EndsWithin(preview, 5s)) << "the preview outlived the settings program";
 }
 
 TEST_F(FrameworkTest, XsecurelockShowsTheCloudAndItsEndEndsNimbrel)

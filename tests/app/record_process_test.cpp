@@ -106,8 +106,8 @@ TEST_F(RecordProcessTest, ProgressIntoAFileIsAFewLinesAndQuietLeavesItOut)
 TEST_F(RecordProcessTest, AVideosQualityIsChosenAndItsBytesRepeat)
 {
     auto record = [&](const std::string& name, const std::vector<std::string>& quality) {
-        std::vector<std::string> arguments{"--quiet", "--size", "160x120", "--duration", "2000",
-                                           "--out", name};
+        std::vector<std::string> arguments{"--quiet", "--size", "160x120", "--duration",
+                                           "2000",    "--out",  name};
         arguments.insert(arguments.end(), quality.begin(), quality.end());
         ProcessResult result = Record(arguments).Finish(60s);
         EXPECT_EQ(result.exitCode, 0) << name << " " << result.err;
