@@ -126,4 +126,13 @@ TEST_F(DisplayChoiceRunTest, ANamedDisplayThatDoesNotAnswerEndsWithTwoNamingIt)
     }
 }
 
+// Hosted mode opens X11 itself; SDL's "x11 not available" alone would not
+// say which display it tried.
+TEST_F(DisplayChoiceRunTest, HostedModeNamesTheXDisplayThatDoesNotAnswer)
+{
+    ChildProcess run = Start("--root", {{"DISPLAY", ":5999"}});
+    EXPECT_EQ(run.WaitFor(10s), 2);
+    EXPECT_NE(run.Output().find("DISPLAY=:5999"), std::string::npos) << run.Output();
+}
+
 } // namespace
