@@ -507,16 +507,24 @@ TEST_F(FrameworkTest, XscreensaverSettingsPreviewShowsTheCloud)
                                    "splash: False\n"
                                    "programs: " NIMBREL_BINARY " --root --effect smooth\n");
     ChildProcess& settings = StartAsUser("xscreensaver-settings");
+    // The settings program's own copy of nimbrel, the one given a window.
     pid_t preview = 0;
+    std::vector<std::string> arguments;
+    auto option = arguments.end();
     for (int i = 0; i < 150 && preview == 0; ++i) {
-        preview = HostedCopy();
+        for (pid_t pid : DescendantsOf(settings.Pid())) {
+            arguments = CommandLineOf(pid);
+            option = std::find(arguments.begin(), arguments.end(), "--window-id");
+            if (!arguments.empty() && arguments[0] == NIMBREL_BINARY && option != arguments.end() &&
+                option + 1 != arguments.end()) {
+                preview = pid;
+                break;
+            }
+        }
         if (preview == 0)
             std::this_thread::sleep_for(100ms);
     }
     ASSERT_NE(preview, 0) << "no preview running\n" << settings.Output();
-    std::vector<std::string> arguments = CommandLineOf(preview);
-    auto option = std::find(arguments.begin(), arguments.end(), "--window-id");
-    ASSERT_TRUE(option != arguments.end() && option + 1 != arguments.end());
     Area pane = ScreenAreaOf(std::stoul(*(option + 1), nullptr, 16));
     ASSERT_GT(pane.right - pane.left, 64) << *(option + 1);
     // The right half: a message of the settings program may cover the left.
