@@ -34,8 +34,8 @@ constexpr FormatChoice formatChoices[] = {
     // own by default, which holds four more frames in hand (over a hundred
     // megabytes at 3840 x 2160); decided in step with the encoding, the
     // stream is the same and no slower.
-    {"mp4", "libx264", "preset=superfast:x264-params=sync-lookahead=0",
-     "movflags=+faststart", "6", 4, 1},
+    {"mp4", "libx264", "preset=superfast:x264-params=sync-lookahead=0", "movflags=+faststart", "6",
+     4, 1},
     // Quality-driven VP9 (no bit rate), no lag so that frames leave the
     // encoder as they come. libvpx's fastest realtime speed, 9, is set
     // through `speed`: FFmpeg's `cpu-used` stops at 8. libvpx's own threads
