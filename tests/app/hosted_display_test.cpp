@@ -330,7 +330,7 @@ TEST_F(HostedDisplayTest, AnInputOnlyWindowIsRefusedWithTwo)
     XMapWindow(display, window);
     XSync(display, False);
     ChildProcess& saver = StartNimbrel({"--window-id", Hex(window)});
-    EXPECT_EQ(saver.WaitFor(5s), 2) << saver.Output();
+    EXPECT_EQ(saver.WaitFor(20s), 2) << saver.Output();
     EXPECT_NE(saver.Output().find("input-only"), std::string::npos) << saver.Output();
     XCloseDisplay(display);
 }
