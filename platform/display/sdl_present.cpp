@@ -92,7 +92,8 @@ bool PresentThroughSdl(SDL_Window* window, POINT part, int scale, const Surface&
 bool PresentToWindow(SDL_Window* window, POINT part, int scale, const Surface& surface,
                      const XrgbTable& table, const RECT& area)
 {
-    SDL_Point largest{std::max(surface.width - part.x, 1), std::max(surface.height - part.y, 1)};
+    SDL_Point largest{std::max((surface.width - part.x) * scale, 1),
+                      std::max((surface.height - part.y) * scale, 1)};
     std::optional<XShmPixels> shared = XShmPixelsOf(window, largest);
     if (!shared)
         return PresentThroughSdl(window, part, scale, surface, table, area);
