@@ -61,6 +61,10 @@ protected:
         EXPECT_FALSE(fs::exists(home.Root() + "/x.gif"));
 
         ChildProcess setup = Start({"/c"}, home.Root());
+        // The box comes after the line; a slow start (a sanitizer build on a
+        // loaded machine) must not take the signal before its handler is set.
+        for (int i = 0; i < 200 && setup.Output().find(line) == std::string::npos; ++i)
+            std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(setup.Running()) << reason << ": the box waits for its OK";
         setup.Signal(SIGTERM);
