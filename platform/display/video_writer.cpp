@@ -30,12 +30,10 @@ constexpr FormatChoice formatChoices[] = {
     // The moov atom goes to the front, so that a browser plays the file as it
     // loads. x264 writes its version and settings into the stream as an SEI
     // message (NAL unit type 6); that goes. One encoder, whose threads work on
-    // frames side by side. x264 decides the frames' types on a thread of its
-    // own by default, which holds four more frames in hand (over a hundred
-    // megabytes at 3840 x 2160); decided in step with the encoding, the
-    // stream is the same and no slower.
-    {"mp4", "libx264", "preset=superfast:x264-params=sync-lookahead=0", "movflags=+faststart", "6",
-     4, 1},
+    // frames side by side. (Its frame-type decisions run on a thread of their
+    // own with four frames in hand, a hundred megabytes at 3840 x 2160: made
+    // in step with the encoding they give the same stream, but a third slower.)
+    {"mp4", "libx264", "preset=superfast", "movflags=+faststart", "6", 4, 1},
     // Quality-driven VP9 (no bit rate), no lag so that frames leave the
     // encoder as they come. libvpx's fastest realtime speed, 9, is set
     // through `speed`: FFmpeg's `cpu-used` stops at 8. libvpx's own threads
