@@ -143,7 +143,7 @@ void AddGlobal(void* data, wl_registry* registry, std::uint32_t name, const char
         xdg_wm_base_add_listener(connection.wmBase, &wmBaseListener, nullptr);
     } else if (is(zwlr_layer_shell_v1_interface)) {
         connection.layerShell =
-            Bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 1);
+            Bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 4);
     } else if (is(zwlr_input_inhibit_manager_v1_interface)) {
         connection.inhibitManager = Bind<zwlr_input_inhibit_manager_v1>(
             registry, name, zwlr_input_inhibit_manager_v1_interface, version, 1);
@@ -225,8 +225,13 @@ void DisconnectFromCompositor(WaylandConnection& connection)
         zxdg_output_manager_v1_destroy(connection.outputManager);
     if (connection.inhibitManager != nullptr)
         zwlr_input_inhibit_manager_v1_destroy(connection.inhibitManager);
-    if (connection.layerShell != nullptr)
+    // The shell's destroy request came with version 3.
+    if (connection.layerShell != nullptr &&
+        zwlr_layer_shell_v1_get_version(connection.layerShell) >=
+            ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
         zwlr_layer_shell_v1_destroy(connection.layerShell);
+    else if (connection.layerShell != nullptr)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(connection.layerShell));
     if (connection.wmBase != nullptr)
         xdg_wm_base_destroy(connection.wmBase);
     if (connection.shm != nullptr)
