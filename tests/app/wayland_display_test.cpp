@@ -3,6 +3,7 @@
 // Skipped when sway or its tools are missing.
 #include "host/password.h"
 #include "tests/support/sway_session.h"
+#include "tests/support/virtual_pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,30 @@ TEST_F(WaylandDisplayTest, AHeldKeyRepeats)
     ASSERT_TRUE(session_->Type("Open Sesame"));
     ASSERT_TRUE(session_->Key("Return"));
     EXPECT_EQ(saver->WaitFor(5s), 0) << "Backspace did not repeat\n" << saver->Output();
+}
+
+// The prompt comes up on the output under the pointer: a pointer comes onto
+// the second output, which places it there, then moves.
+TEST_F(WaylandDisplayTest, ThePromptComesUpOnTheOutputUnderThePointer)
+{
+    WritePassword("Open Sesame");
+    std::unique_ptr<ChildProcess> saver = StartSaver();
+    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
+    VirtualPointer pointer(session_->SocketPath());
+    ASSERT_TRUE(pointer.Usable()) << "sway offers no virtual pointer";
+    const int width = swayOutputs * swayOutputWidth;
+    const int x = swayOutputWidth + swayOutputWidth / 2;
+    const int y = swayOutputHeight / 2;
+    // The saver binds the new pointer, the pointer enters, then it moves.
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(pointer.MoveTo(x + 20 * step, y + 20 * step, width, swayOutputHeight));
+        std::this_thread::sleep_for(500ms);
+    }
+    std::optional<SwayScreenshot> prompt = session_->Screenshot();
+    ASSERT_TRUE(prompt);
+    EXPECT_GT(prompt->CountOnOutput(1, promptGrey), 1500) << "no prompt under the pointer";
+    EXPECT_LT(prompt->CountOnOutput(0, promptGrey), 400) << "a prompt away from the pointer";
+    EXPECT_TRUE(saver->Running()) << saver->Output();
 }
 
 } // namespace

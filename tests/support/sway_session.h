@@ -176,6 +176,8 @@ public:
 
     // A private directory of the test user for anything a test keeps there.
     std::string Home() const { return root_ + "/home"; }
+    // The compositor's socket, for a client in this process.
+    std::string SocketPath() const { return RuntimeDirectory() + "/" + socketName_; }
     std::string Root() const { return root_; }
 
     // The environment of a client: the session's variables and `extra`.
