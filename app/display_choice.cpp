@@ -84,6 +84,8 @@ bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
     return true;
 }
 
+namespace {
+
 bool ChoosesWayland(const DisplayEnvironment& environment, const DisplayChoice& choice)
 {
     if (choice.kind != DisplayKind::Sdl)
@@ -93,6 +95,8 @@ bool ChoosesWayland(const DisplayEnvironment& environment, const DisplayChoice& 
     return IsSet(environment.sdlDriver) && std::string(environment.sdlDriver) == "wayland";
 }
 
+// The backend of that choice; null with a reason naming the display when the
+// display cannot be opened.
 std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, std::string& error)
 {
     if (choice.kind == DisplayKind::Headless)
@@ -115,6 +119,8 @@ std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, 
         error = "cannot open the display named by " + choice.named + ": " + reason;
     return display;
 }
+
+} // namespace
 
 bool SetUpDisplay(bool ownSaverMode, std::string& error)
 {

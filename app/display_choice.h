@@ -34,10 +34,6 @@ extern const char* const displayUsage;
 bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
                    std::string& error);
 
-// The backend of that choice; null with a reason naming the display when the
-// display cannot be opened.
-std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, std::string& error);
-
 // Chooses from the environment and sets the display backend up. The saver's
 // own mode on Wayland runs on the Wayland display of our own; the dialogs and
 // X11 on SDL. False with a reason when that fails.

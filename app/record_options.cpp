@@ -34,12 +34,13 @@ int DefaultVideoQuality(AnimationFormat format)
     return format == AnimationFormat::WebM ? 44 : 28;
 }
 
+namespace {
+
+// The largest --quality that a video of this format takes.
 int WorstVideoQuality(AnimationFormat format)
 {
     return format == AnimationFormat::WebM ? 63 : 51;
 }
-
-namespace {
 
 // FFmpeg refuses a picture when 8 x (width + 128) x (height + 128) reaches
 // 2^31 - 1 (its image size check); a video's sides are made even first.

@@ -37,9 +37,8 @@ constexpr std::uint32_t largestRecordFps = 100; // GIF delays are hundredths of 
 constexpr std::uint32_t longestRecordMs = 0x7FFFFFFF;
 
 // The constant quality (the encoder's rate factor: lower is better) that a
-// video of this format gets without --quality, and the largest it takes.
+// video of this format gets without --quality.
 int DefaultVideoQuality(AnimationFormat format);
-int WorstVideoQuality(AnimationFormat format);
 
 // Parses the arguments that follow "record". On a bad option returns
 // nothing and puts the reason into `error`.

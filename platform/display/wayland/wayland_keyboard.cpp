@@ -69,8 +69,11 @@ constexpr std::array<KeyName, 32> namedKeys{{
     {XKB_KEY_KP_Separator, VK_DECIMAL},
 }};
 
-} // namespace
-
+// The virtual key of a key whose first-level symbol is `keysym` (an
+// xkbcommon keysym) and whose evdev code is `evdevKey`: letters and the
+// named keys by their symbol, so that they follow the layout; the digit row
+// by its place, as the old system's layouts kept it (AZERTY's shifted
+// digits); VK_UNNAMED for the rest.
 WPARAM VirtualKeyFromXkb(std::uint32_t keysym, std::uint32_t evdevKey)
 {
     if (keysym >= XKB_KEY_a && keysym <= XKB_KEY_z)
@@ -93,6 +96,8 @@ WPARAM VirtualKeyFromXkb(std::uint32_t keysym, std::uint32_t evdevKey)
         return '0';
     return VK_UNNAMED;
 }
+
+} // namespace
 
 WaylandKeyboard::WaylandKeyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 

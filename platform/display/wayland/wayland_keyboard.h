@@ -12,13 +12,6 @@ struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 
-// The virtual key of a key whose first-level symbol is `keysym` (an
-// xkbcommon keysym) and whose evdev code is `evdevKey`: letters and the
-// named keys by their symbol, so that they follow the layout; the digit row
-// by its place, as the old system's layouts kept it (AZERTY's shifted
-// digits); VK_UNNAMED for the rest.
-WPARAM VirtualKeyFromXkb(std::uint32_t keysym, std::uint32_t evdevKey);
-
 class WaylandKeyboard {
 public:
     WaylandKeyboard();
