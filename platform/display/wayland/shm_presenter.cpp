@@ -64,6 +64,11 @@ void ShmPresenter::SetSize(int width, int height, int bufferScale)
     wl_surface_set_buffer_scale(surface_, bufferScale_);
 }
 
+std::size_t ShmPresenter::Stride() const
+{
+    return static_cast<std::size_t>(width_ * bufferScale_) * sizeof(std::uint32_t);
+}
+
 void ShmPresenter::Configured()
 {
     configured_ = true;
@@ -88,9 +93,10 @@ bool ShmPresenter::Draw(const Surface& surface, const XrgbTable& table, const RE
         return false;
     Buffer& buffer = buffers_[static_cast<std::size_t>(next_)];
     RECT stale = Visible(buffer.stale, part, width_, height_, surface);
-    if (!Empty(stale))
-        ConvertToXrgb(surface, table, stale, part, buffer.pixels,
-                      static_cast<std::size_t>(width_) * 4);
+    if (!Empty(stale) && bufferScale_ == 1)
+        ConvertToXrgb(surface, table, stale, part, buffer.pixels, Stride());
+    else if (!Empty(stale))
+        ConvertToXrgbInBlocks(surface, table, stale, part, bufferScale_, buffer.pixels, Stride());
     buffer.stale = RECT{};
     damage_ = Union(damage_, visible);
     CommitWhenReady();
@@ -118,8 +124,8 @@ int ShmPresenter::FreeBuffer()
 
 bool ShmPresenter::MakeBuffer(Buffer& buffer)
 {
-    std::size_t stride = static_cast<std::size_t>(width_) * 4;
-    buffer.bytes = stride * static_cast<std::size_t>(height_);
+    std::size_t stride = Stride();
+    buffer.bytes = stride * static_cast<std::size_t>(height_ * bufferScale_);
     int file = memfd_create("nimbrel-frame", MFD_CLOEXEC);
     if (file < 0)
         return false;
@@ -131,8 +137,9 @@ bool ShmPresenter::MakeBuffer(Buffer& buffer)
         return false;
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(buffer.bytes));
-    buffer.buffer = wl_shm_pool_create_buffer(
-        pool, 0, width_, height_, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+    buffer.buffer =
+        wl_shm_pool_create_buffer(pool, 0, width_ * bufferScale_, height_ * bufferScale_,
+                                  static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(file);
     static const wl_buffer_listener bufferListener{Released};

@@ -23,11 +23,13 @@ public:
     ShmPresenter& operator=(const ShmPresenter&) = delete;
 
     // The surface's size in surface coordinates and the buffer scale (the
-    // buffers hold width x height pixels times the scale on each side). Only
-    // a scale of 1 is drawn today. A new size starts from black buffers.
+    // buffers hold width x height pixels times the scale on each side, each
+    // pixel of the 8-bit surface a block of scale x scale). A new size or
+    // scale starts from black buffers.
     void SetSize(int width, int height, int bufferScale);
     int Width() const { return width_; }
     int Height() const { return height_; }
+    int BufferScale() const { return bufferScale_; }
 
     // Brings the next buffer up to date with `area` of the 8-bit surface
     // (surface coordinates; what lies outside the part that this surface
@@ -51,6 +53,7 @@ private:
     static void Released(void* data, wl_buffer* buffer);
     static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
 
+    std::size_t Stride() const; // bytes from one buffer row to the next
     int FreeBuffer();
     bool MakeBuffer(Buffer& buffer);
     void DropBuffers();

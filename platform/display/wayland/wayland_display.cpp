@@ -43,6 +43,7 @@ struct View {
     xdg_surface* shellSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     std::unique_ptr<ShmPresenter> pixels;
+    int bufferScale = 1; // a window of its own: the scale of the output it last entered
     bool closed = false; // the compositor will not show it again
 };
 
@@ -63,6 +64,12 @@ RECT OutputRect(const WaylandOutput& output)
                 ToInt16(output.y + output.height)};
 }
 
+// Buffer pixels a side for each pixel of the surface: the output's scale.
+int BufferScaleOf(const View& view)
+{
+    return view.output != nullptr ? std::max(view.output->scale, 1) : view.bufferScale;
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -76,7 +83,8 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t seri
     if (width > 0 && height > 0 &&
         (static_cast<int>(width) != view->pixels->Width() ||
          static_cast<int>(height) != view->pixels->Height())) {
-        view->pixels->SetSize(static_cast<int>(width), static_cast<int>(height), 1);
+        view->pixels->SetSize(static_cast<int>(width), static_cast<int>(height),
+                              BufferScaleOf(*view));
         view->window->presented = false;
     }
     view->pixels->Configured();
@@ -105,10 +113,27 @@ void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32
     if (view->output == nullptr || width <= 0 || height <= 0)
         return;
     if (width != view->pixels->Width() || height != view->pixels->Height()) {
-        view->pixels->SetSize(width, height, 1);
+        view->pixels->SetSize(width, height, BufferScaleOf(*view));
         view->window->presented = false;
     }
 }
+
+// A window of its own takes the scale of the output it comes onto.
+void SurfaceEnter(void* data, wl_surface*, wl_output* output)
+{
+    auto* view = static_cast<View*>(data);
+    const auto* entered = static_cast<const WaylandOutput*>(wl_output_get_user_data(output));
+    int scale = entered != nullptr ? std::max(entered->scale, 1) : 1;
+    if (view->output != nullptr || scale == view->bufferScale)
+        return;
+    view->bufferScale = scale;
+    view->pixels->SetSize(view->pixels->Width(), view->pixels->Height(), scale);
+    view->window->presented = false;
+}
+
+void SurfaceLeave(void*, wl_surface*, wl_output*) {}
+
+const wl_surface_listener surfaceListener{SurfaceEnter, SurfaceLeave};
 
 void ToplevelClose(void* data, xdg_toplevel*)
 {
@@ -409,7 +434,7 @@ private:
         RECT place = OutputRect(output);
         view.part = POINT{ToInt16(place.left - desktop_.left - window.rect.left),
                           ToInt16(place.top - desktop_.top - window.rect.top)};
-        view.pixels->SetSize(output.width, output.height, 1);
+        view.pixels->SetSize(output.width, output.height, BufferScaleOf(view));
         if (connection_.layerShell != nullptr) {
             view.layer = zwlr_layer_shell_v1_get_layer_surface(
                 connection_.layerShell, view.surface, output.output,
@@ -434,6 +459,8 @@ private:
         if (connection_.wmBase == nullptr)
             return;
         View& view = NewView(window, nullptr);
+        view.bufferScale = LargestOutputScale();
+        wl_surface_add_listener(view.surface, &surfaceListener, &view);
         MakeToplevel(view, window.title.c_str());
         SizeOwnWindow(view);
         wl_surface_commit(view.surface);
@@ -457,7 +484,18 @@ private:
         int height = std::max(rect.bottom - rect.top, 1);
         xdg_toplevel_set_min_size(view.toplevel, width, height);
         xdg_toplevel_set_max_size(view.toplevel, width, height);
-        view.pixels->SetSize(width, height, 1);
+        view.pixels->SetSize(width, height, view.bufferScale);
+    }
+
+    // Until the compositor says which output a window is on.
+    int LargestOutputScale() const
+    {
+        int largest = 1;
+        for (const auto& output : connection_.outputs) {
+            if (Usable(*output))
+                largest = std::max(largest, output->scale);
+        }
+        return largest;
     }
 
     void DestroyView(View& view)
@@ -523,6 +561,13 @@ private:
         for (auto& window : windows_) {
             if (!window->fullscreen || !window->shown)
                 continue;
+            for (auto& view : window->views) {
+                if (BufferScaleOf(*view) != view->pixels->BufferScale()) {
+                    view->pixels->SetSize(view->pixels->Width(), view->pixels->Height(),
+                                          BufferScaleOf(*view));
+                    window->presented = false;
+                }
+            }
             for (auto& output : connection_.outputs) {
                 if (Usable(*output) && !HasViewOn(*window, *output)) {
                     MakeOutputView(*window, *output);
