@@ -1,9 +1,9 @@
 // The web page's cost, for scripts/bench-web. In node, the module's
 // conversion of a frame after a palette step (nimbrel_take_frame), median of
 // many; in headless Chromium, the page at each window size with ?stats: its
-// steps a second, its own cost per step, how busy the main thread is (the
-// DevTools TaskDuration metric over a window of seconds), and then the same
-// conversion in the page.
+// steps a second, the saver's cost per step (in its worker), how busy the
+// page's main thread is (the DevTools TaskDuration metric over a window of
+// seconds), and then the same conversion in the page.
 //   node bench/web_bench.js [--seconds S] [--sizes WxH,...] [--no-browser]
 'use strict';
 const fs = require('node:fs');
@@ -65,14 +65,14 @@ async function page(width, height) {
     }
     const busy = (await taskSeconds() - before) / ((Date.now() - startedAt) / 1000);
     // The same conversion as in node, by a module instance of its own in the page.
-    await browser.evaluate('page.saver.stopped = true; var median = ' + median + '; (' + conversion + ')(' +
+    await browser.evaluate('stopSaver(page.saver); var median = ' + median + '; (' + conversion + ')(' +
                            `${width}, ${height}, () => createNimbrel({ instantiateWasm(imports, done) {` +
                            ' WebAssembly.instantiate(page.wasm, imports).then(done); return {}; } })' +
                            ').then((ms) => { window.benchConversion = ms; })');
     await browser.waitFor('window.benchConversion !== undefined', 60000);
     const converted = await browser.evaluate('window.benchConversion');
     const mean = (key) => samples.reduce((sum, s) => sum + s[key], 0) / samples.length;
-    return { steps: mean('stepsPerSecond'), frames: mean('framesPerSecond'),
+    return { inWorker: samples[0].inWorker, steps: mean('stepsPerSecond'), frames: mean('framesPerSecond'),
              saver: mean('saverMs'), frame: mean('frameMs'), canvas: mean('canvasMs'), own: mean('busy'), busy,
              converted };
   } finally {
@@ -93,8 +93,9 @@ async function page(width, height) {
     const r = await page(width, height);
     console.log(`chromium ${width}x${height}: ${r.steps.toFixed(1)} steps/s, ` +
                 `${r.frames.toFixed(1)} new frames/s; a step: saver ${r.saver.toFixed(3)} ms, ` +
-                `frame ${r.frame.toFixed(3)} ms, canvas ${r.canvas.toFixed(3)} ms; page's own work ` +
-                `${(100 * r.own).toFixed(1)} %, main thread busy ${(100 * r.busy).toFixed(1)} % ` +
+                `frame ${r.frame.toFixed(3)} ms, canvas ${r.canvas.toFixed(3)} ms; the saver's own work ` +
+                `${(100 * r.own).toFixed(1)} % (${r.inWorker ? 'in a worker' : 'on the main thread'}), ` +
+                `main thread busy ${(100 * r.busy).toFixed(1)} % ` +
                 `(over ${options.seconds} s); a frame after a palette step ${r.converted.toFixed(3)} ms ` +
                 '(median of 200)');
   }

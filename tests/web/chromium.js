@@ -94,10 +94,21 @@ class Chromium {
     await loaded;
   }
 
-  async evaluate(expression) {
-    const { result, exceptionDetails } = await this.page('Runtime.evaluate', { expression, returnByValue: true });
+  // In the page, or in the target of `sessionId` (a worker's).
+  async evaluate(expression, sessionId = this.sessionId) {
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true },
+                                                         sessionId);
     if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
     return result.value;
+  }
+
+  // The session of the page's dedicated worker, which is running already.
+  async workerSession() {
+    const attached = this.nextEvent('Target.attachedToTarget');
+    await this.page('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+    const { sessionId, targetInfo } = await attached;
+    if (targetInfo.type !== 'worker') throw new Error(`attached to a ${targetInfo.type}, not a worker`);
+    return sessionId;
   }
 
   // Polls `expression` until it is true; false when `timeoutMs` passed first.

@@ -1,7 +1,8 @@
 // The demo page in Debian's headless Chromium, served from 127.0.0.1: the
 // cloud fills the canvas, its colours flow, full screen runs it as a saver
 // that input ends, the settings panel writes the address, and a bad setting
-// or a failure gets a clear message.
+// or a failure gets a clear message; the saver runs in a worker, or in the
+// page where no worker can have the canvas.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -135,21 +136,40 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       assert.ok(await browser.waitFor('page.saver.frames >= 3 || document.documentElement.dataset.state !== "running"',
                                       90000), 'frames come');
       assert.strictEqual(await state(), 'running', await message());
-      // A smaller screen in the same page gets a canvas of its own again.
+      // A smaller screen in the same page gets a canvas of its own.
       await browser.evaluate('history.replaceState(null, "", "?size=640x480&seed=3"), applyAddress(), startSaver()');
       assert.ok(await browser.waitFor('page.saver.width === 640 && page.saver.frames > 0', 10000));
       assert.deepStrictEqual(await browser.evaluate('[canvas === document.getElementById("screen"), ' +
-                                                    'canvas.width, canvas.height, lowLatencyCanvas]'),
-                             [true, 640, 480, true]);
+                                                    'canvas.width, canvas.height]'), [true, 640, 480]);
     });
 
+    // What leaves the module when its memory runs out: a C++ exception, as a number.
+    const failFrames = (saver) => `${saver}.module._nimbrel_take_frame = () => { throw 5348336; }`;
     await t.test('a failure of the module says why', async () => {
       assert.ok(await open('?seed=8'));
-      // What leaves the module when its memory runs out: a C++ exception, as a number.
-      await browser.evaluate('page.saver.module._nimbrel_take_frame = () => { throw 5348336; }');
+      assert.ok(await browser.evaluate('page.saver.worker !== null'), 'the saver runs in a worker');
+      await browser.evaluate(failFrames('workerSaver'), await browser.workerSession());
       assert.ok(await browser.waitFor('document.documentElement.dataset.state === "error"', 10000));
       assert.strictEqual(await message(),
                          'The saver stopped on a 640 x 480 screen: the browser gave it too little memory.');
+    });
+
+    await t.test('where no worker can have the canvas, the page runs the saver itself', async () => {
+      const { identifier } = await browser.page('Page.addScriptToEvaluateOnNewDocument', {
+        source: 'delete HTMLCanvasElement.prototype.transferControlToOffscreen' });
+      try {
+        assert.ok(await open('?seed=4660&stats'));
+        assert.ok(await browser.waitFor('page.saver.frames > 0 && page.stats !== null', 10000));
+        assert.ok(await browser.evaluate('page.saver.worker === null && !page.stats.last.inWorker'));
+        const keys = colourKeys(readPng(await browser.screenshot()));
+        assert.ok(new Set(keys).size > 150, 'a cloud of many colours');
+        await browser.evaluate(`page.saver.run.then((saver) => { ${failFrames('saver')}; })`);
+        assert.ok(await browser.waitFor('document.documentElement.dataset.state === "error"', 10000));
+        assert.strictEqual(await message(),
+                           'The saver stopped on a 640 x 480 screen: the browser gave it too little memory.');
+      } finally {
+        await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+      }
     });
 
     await t.test('a window too small to start in, grown again, runs the saver without the message', async () => {
@@ -215,7 +235,7 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
       assert.ok(await browser.waitFor('page.stats && page.stats.last !== null', 10000));
       const text = await browser.evaluate('document.getElementById("stats").hidden ? "" : ' +
                                           'document.getElementById("stats").textContent');
-      assert.match(text, /^640x480: \d+ steps\/s .*busy [0-9.]+ %$/);
+      assert.match(text, /^640x480 in a worker: \d+ steps\/s .*busy [0-9.]+ %$/);
       assert.ok(await open('?seed=4'));
       assert.ok(await browser.evaluate('document.getElementById("stats").hidden'), 'hidden unless asked for');
     });
