@@ -10,6 +10,11 @@
 // 16384x16384.
 const largestLowLatencyArea = 8192 * 8192;
 
+// The next step at the display's next frame; a worker of a browser that has
+// no frames for workers steps about as often.
+const nextFrame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame
+  : (callback) => setTimeout(() => callback(performance.now()), 16);
+
 // What went wrong, in words. An exception of the module's C++ reaches us as
 // a number (its address); the saver's code throws only when memory runs out.
 function reason(error) {
@@ -70,7 +75,7 @@ async function runSaver({ wasm, width, height, seed, settings, canvas, inWorker 
   const lowLatency = width * height <= largestLowLatencyArea;
   saver.context = canvas.getContext('2d', { alpha: false, desynchronized: lowLatency });
   tell({ type: 'started' });
-  requestAnimationFrame((now) => step(saver, now, tell));
+  nextFrame((now) => step(saver, now, tell));
   return saver;
 }
 
@@ -110,7 +115,7 @@ function step(saver, now, tell) {
   else countStep(saver, now, [t1 - t0, t2 - t1, performance.now() - t2], framed, tell);
   tell({ type: 'step', virtualMs: saver.virtualMs, frames: saver.frames });
   if (running) {
-    requestAnimationFrame((next) => step(saver, next, tell));
+    nextFrame((next) => step(saver, next, tell));
   } else {
     saver.stopped = true;
     tell({ type: 'ended' });
