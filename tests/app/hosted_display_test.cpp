@@ -505,7 +505,8 @@ TEST_F(FrameworkTest, XscreensaverSettingsPreviewShowsTheCloud)
     WriteUserFile(".xscreensaver", "mode: one\n"
                                    "selected: 0\n"
                                    "splash: False\n"
-                                   "programs: " NIMBREL_BINARY " --root --effect smooth\n");
+                                   "programs: " +
+                                       nimbrel_ + " --root --effect smooth\n");
     ChildProcess& settings = StartAsUser("xscreensaver-settings");
     // The settings program's own copy of nimbrel, the one given a window.
     pid_t preview = 0;
@@ -515,7 +516,7 @@ TEST_F(FrameworkTest, XscreensaverSettingsPreviewShowsTheCloud)
         for (pid_t pid : DescendantsOf(settings.Pid())) {
             arguments = CommandLineOf(pid);
             option = std::find(arguments.begin(), arguments.end(), "--window-id");
-            if (!arguments.empty() && arguments[0] == NIMBREL_BINARY && option != arguments.end() &&
+            if (!arguments.empty() && arguments[0] == nimbrel_ && option != arguments.end() &&
                 option + 1 != arguments.end()) {
                 preview = pid;
                 break;

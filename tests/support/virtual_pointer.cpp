@@ -63,10 +63,9 @@ bool VirtualPointer::MoveTo(int x, int y, int layoutWidth, int layoutHeight)
 {
     if (pointer_ == nullptr)
         return false;
-    zwlr_virtual_pointer_v1_motion_absolute(pointer_, 0, static_cast<std::uint32_t>(x),
-                                            static_cast<std::uint32_t>(y),
-                                            static_cast<std::uint32_t>(layoutWidth),
-                                            static_cast<std::uint32_t>(layoutHeight));
+    zwlr_virtual_pointer_v1_motion_absolute(
+        pointer_, 0, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+        static_cast<std::uint32_t>(layoutWidth), static_cast<std::uint32_t>(layoutHeight));
     zwlr_virtual_pointer_v1_frame(pointer_);
     return wl_display_roundtrip(display_) >= 0;
 }
