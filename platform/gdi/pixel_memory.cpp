@@ -1,6 +1,6 @@
 #include "platform/gdi/pixel_memory.h"
 
-#include <cstdlib>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -31,9 +31,7 @@ void* AllocatePixelMemory(std::size_t bytes)
     if (bytes > static_cast<std::size_t>(-1) - largePageBytes)
         throw std::bad_alloc();
     std::size_t rounded = WholeLargePages(bytes);
-    void* memory = std::aligned_alloc(largePageBytes, rounded);
-    if (memory == nullptr)
-        throw std::bad_alloc();
+    void* memory = ::operator new (rounded, std::align_val_t{largePageBytes});
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Only a hint: where the system keeps large pages for those who ask (the
     // usual setting), it gives them; elsewhere the memory stays as it is.
@@ -45,7 +43,7 @@ void* AllocatePixelMemory(std::size_t bytes)
 void FreePixelMemory(void* memory, std::size_t bytes)
 {
     if (InLargePages(bytes))
-        std::free(memory);
+        ::operator delete (memory, std::align_val_t{largePageBytes});
     else
         ::operator delete(memory);
 }

@@ -9,9 +9,6 @@
 #include <cstring>
 #include <optional>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace {
 
 struct ProfileRecord {
@@ -27,18 +24,10 @@ const char* NonEmptyEnvironment(const char* name)
     return value && *value ? value : nullptr;
 }
 
-std::string UserHome()
-{
-    if (const char* home = NonEmptyEnvironment("HOME"))
-        return home;
-    const passwd* user = getpwuid(getuid());
-    return user && user->pw_dir ? user->pw_dir : "";
-}
-
 // Only bare names are placed; a name that could reach another directory is refused.
 bool IsBareFileName(const char* file)
 {
-    return file && *file && !std::strchr(file, '/') && !std::strstr(file, "..");
+    return file && *file && !std::strpbrk(file, "/\\:") && !std::strstr(file, "..");
 }
 
 bool PathOf(const char* file, std::string& path)
@@ -118,7 +107,7 @@ bool WriteEntries(const char* section, const ProfileEntry* entries, std::int16_t
     if (lock < 0)
         return false;
     bool written = RewriteProfile(path, section, entries, count);
-    close(lock);
+    UnlockProfile(lock);
     return written;
 }
 
@@ -128,10 +117,7 @@ std::string WindowsDirectory()
 {
     if (const char* home = NonEmptyEnvironment("NIMBREL_HOME"))
         return home;
-    if (const char* config = NonEmptyEnvironment("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return std::string(config) + "/nimbrel";
-    std::string home = UserHome();
-    return home.empty() ? "" : home + "/.config/nimbrel";
+    return DefaultProfileDirectory();
 }
 
 std::string ProfilePath(const char* file)

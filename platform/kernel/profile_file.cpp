@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +168,20 @@ void SyncDirectory(const std::string& directory)
 
 } // namespace
 
+std::string DefaultProfileDirectory()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/nimbrel";
+    std::string home;
+    if (const char* value = std::getenv("HOME"); value && *value) {
+        home = value;
+    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
+        home = user->pw_dir;
+    }
+    return home.empty() ? "" : home + "/.config/nimbrel";
+}
+
 bool FailWith(ProfileFailure& failure, int error, const std::string& path,
               const std::string& reason)
 {
@@ -251,6 +267,11 @@ int LockProfile(const std::string& directory, const char* file, ProfileFailure& 
         return -1;
     }
     return fd;
+}
+
+void UnlockProfile(int lock)
+{
+    close(lock);
 }
 
 bool ReplaceProfileFile(const std::string& path, const std::string& text, ProfileFailure& failure)

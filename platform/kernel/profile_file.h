@@ -10,6 +10,10 @@
 // The largest profile file that is read: far more than any real one needs.
 constexpr long profileSizeLimit = 1L << 20;
 
+// The system's own folder for the user's settings of this program, where
+// NIMBREL_HOME does not choose one; empty when there is none.
+std::string DefaultProfileDirectory();
+
 enum class ProfileRead { Read, Missing, Failed };
 
 // Records the failure; returns false.
@@ -26,6 +30,7 @@ bool MakeProfileDirectory(const std::string& directory, ProfileFailure& failure)
 // read to their rename so that no write is built on a stale copy. The lock
 // descriptor, or -1 when it cannot be had within a few seconds.
 int LockProfile(const std::string& directory, const char* file, ProfileFailure& failure);
+void UnlockProfile(int lock);
 
 // A reader sees the old file or the new one, never a part of either. A
 // symbolic link is kept: the file it leads to is replaced, in its own folder.

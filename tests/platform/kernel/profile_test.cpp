@@ -1,82 +1,18 @@
 #include "platform/kernel/profile.h"
 
-#include "tests/support/temp_home.h"
+#include "platform/kernel/failures.h"
+#include "tests/platform/kernel/profile_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
-
-namespace {
-
-// "A0", "B17": a letter for the writer, a number for the key.
-std::string KeyName(char writer, int number)
-{
-    std::string key(1, writer);
-    key += std::to_string(number);
-    return key;
-}
-
-constexpr const char* saverSection = "Screen Saver.Nimbrel";
-
-class Profile : public ::testing::Test {
-protected:
-    void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
-    std::string IniText() { return temp.ReadFile("control.ini"); }
-    std::string ReadString(const char* section, const char* key)
-    {
-        char out[256];
-        GetPrivateProfileString(section, key, "(default)", out, sizeof out, "control.ini");
-        return out;
-    }
-
-    TempHome temp;
-    const std::string root = temp.Root();
-    const std::string home = temp.Home();
-};
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat status {};
-    stat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
-
-// Everything in a directory but the lock file: what a failed write may not leave behind.
-std::vector<std::string> FilesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        if (entry.path().filename() != ".control.ini.lock")
-            names.push_back(entry.path().filename());
-    return names;
-}
-
-} // namespace
-
-TEST_F(Profile, DirectoryFollowsTheEnvironment)
-{
-    EXPECT_EQ(WindowsDirectory(), home);
-    EXPECT_EQ(ProfilePath("control.ini"), home + "/control.ini");
-    unsetenv("NIMBREL_HOME");
-    setenv("XDG_CONFIG_HOME", "/xdg", 1);
-    setenv("HOME", "/users/me", 1);
-    EXPECT_EQ(WindowsDirectory(), "/xdg/nimbrel");
-    setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: ignored, as XDG says
-    EXPECT_EQ(WindowsDirectory(), "/users/me/.config/nimbrel");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(WindowsDirectory(), "/users/me/.config/nimbrel");
-}
 
 TEST_F(Profile, NamesThatAreNotBareAreRefused)
 {
@@ -86,16 +22,6 @@ TEST_F(Profile, NamesThatAreNotBareAreRefused)
         EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, name), 5u) << name;
     }
     EXPECT_FALSE(fs::exists(home));
-}
-
-TEST_F(Profile, FirstWriteMakesAPrivateDirectoryAndFile)
-{
-    setenv("NIMBREL_HOME", (home + "/deeper").c_str(), 1);
-    EXPECT_EQ(WritePrivateProfileString(saverSection, "Roughness", "50", "control.ini"), TRUE);
-    EXPECT_EQ(ModeOf(home), 0700u);
-    EXPECT_EQ(ModeOf(home + "/deeper"), 0700u);
-    EXPECT_EQ(ModeOf(home + "/deeper/control.ini"), 0600u);
-    EXPECT_EQ(temp.ReadFile("deeper/control.ini"), "[Screen Saver.Nimbrel]\nRoughness=50\n");
 }
 
 TEST_F(Profile, BadInputReadsSanelyAndNeverCrashes)
@@ -245,6 +171,7 @@ TEST_F(Profile, EntriesThatWouldNotReadBackAreRefused)
 
 // Old editors end lines with CR alone; such a file reads like any other, and
 // lines written into it end as its own do.
+
 TEST_F(Profile, EveryKindOfLineEndReadsAlikeAndWritesKeepTheFilesOwn)
 {
     for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
@@ -265,6 +192,7 @@ TEST_F(Profile, EveryKindOfLineEndReadsAlikeAndWritesKeepTheFilesOwn)
 
 // Some editors start the file with UTF-8's byte-order mark: the first section
 // still reads, and every kind of write keeps the mark where it was.
+
 TEST_F(Profile, ByteOrderMarkIsSkippedOnReadAndKeptOnWrite)
 {
     const std::string mark = "\xEF\xBB\xBF";
@@ -283,6 +211,7 @@ TEST_F(Profile, ByteOrderMarkIsSkippedOnReadAndKeptOnWrite)
 }
 
 // A removed key or section reads as missing afterwards, every copy of it gone.
+
 TEST_F(Profile, RemovalTakesEveryCopy)
 {
     WriteIni("[S]\nk=1\nj=0\nK=2\n[T]\nk=4\n[s]\nk=3\n");
@@ -304,55 +233,50 @@ TEST_F(Profile, DirectoryThatCannotBeMadeFailsTheWrite)
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, "control.ini"), 5u);
 }
 
-TEST_F(Profile, WriteThatFailsHalfwayLeavesTheOldFileWhole)
+TEST_F(Profile, WhatIsNoSettingsFileFailsAndIsKept)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { fs::create_directories(path + "/inside"); },
+         "Is a directory"},
+        {"a huge file",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << "[S]\nk=1\n" << std::string(1 << 21, ';');
+         },
+         "Larger than 1 MiB, too large for a settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const std::string path = home + "/control.ini";
+        c.make(path);
+        const auto size = fs::is_directory(path) ? 0 : fs::file_size(path);
+        EXPECT_EQ(CheckPrivateProfile("control.ini"), FALSE);
+        EXPECT_EQ(LastProfileFailure().reason, c.reason);
+        EXPECT_EQ(LastProfileFailure().path, path);
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, "control.ini"), 5u);
+        EXPECT_EQ(WritePrivateProfileString("S", "k", "2", "control.ini"), FALSE);
+        EXPECT_EQ(LastProfileFailure().reason, c.reason);
+        EXPECT_EQ(fs::is_directory(path) ? 0 : fs::file_size(path), size);
+        EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
+    }
+}
+
+TEST_F(Profile, AWriteOnAFullDiskLeavesTheOldFileWhole)
 {
     const std::string before = "[S]\nk=1\n";
     WriteIni(before);
-    // A file size limit makes the new file's write fail after its first bytes.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    BOOL written =
-        WritePrivateProfileString("S", "long", std::string(200, 'v').c_str(), "control.ini");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
-    EXPECT_EQ(written, FALSE);
-    EXPECT_EQ(LastProfileFailure().reason, "File too large");
+    InjectFailure(Failure::ProfileWrite);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "2", "control.ini"), FALSE);
+    ClearFailures();
+    EXPECT_EQ(LastProfileFailure().reason, std::strerror(ENOSPC));
     EXPECT_EQ(IniText(), before);
     EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
-}
-
-TEST_F(Profile, TwoWriterProcessesLoseNothing)
-{
-    constexpr int keysEach = 100;
-    pid_t writers[2];
-    for (int w = 0; w < 2; ++w) {
-        writers[w] = fork();
-        ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
-            bool allWritten = true;
-            for (int i = 0; i < keysEach; ++i) {
-                std::string key = KeyName(static_cast<char>('A' + w), i);
-                allWritten &= WritePrivateProfileString("S", key.c_str(), std::to_string(i).c_str(),
-                                                        "control.ini") == TRUE;
-            }
-            _exit(allWritten ? 0 : 1);
-        }
-    }
-    for (pid_t writer : writers) {
-        int status = 0;
-        waitpid(writer, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    for (char prefix : {'A', 'B'})
-        for (int i = 0; i < keysEach; ++i) {
-            std::string key = KeyName(prefix, i);
-            EXPECT_EQ(GetPrivateProfileInt("S", key.c_str(), -1, "control.ini"),
-                      static_cast<UINT>(i))
-                << key;
-        }
-    EXPECT_EQ(FilesIn(home), std::vector<std::string>{"control.ini"});
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "2", "control.ini"), TRUE);
+    EXPECT_EQ(IniText(), "[S]\nk=2\n");
 }

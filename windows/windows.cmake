@@ -1,0 +1,87 @@
+# The Windows build (scripts/build-windows, with mingw-w64-toolchain.cmake):
+# the saver, the platform layer without the libraries Windows lacks (SDL,
+# Wayland, FreeType, fontconfig, libpng, giflib, FFmpeg) and with Windows'
+# own files in their place, as nimbrel.scr; and the tests of those parts, to
+# run under Wine. The .scr needs only the system's own DLLs and is the same
+# file from the same sources, wherever the tree lies.
+
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+
+# A file that includes a missing library's header, itself or through a header
+# of ours, stays out, as do the files of other systems.
+set(WINDOWS_MISSING_LIBRARIES
+  "#include <(SDL|ft2build|fontconfig/|png\\.h|gif_lib|libav|libsw|wayland-|xkbcommon/)")
+function(windows_buildable_sources out)
+  set(kept)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} includes REGEX "^#include ")
+    set(buildable TRUE)
+    foreach(line ${includes})
+      if(line MATCHES "${WINDOWS_MISSING_LIBRARIES}")
+        set(buildable FALSE)
+      elseif(line MATCHES "^#include \"(.*)\"")
+        set(header ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1})
+        if(EXISTS ${header})
+          file(STRINGS ${header} nested REGEX "${WINDOWS_MISSING_LIBRARIES}")
+          if(nested)
+            set(buildable FALSE)
+          endif()
+        endif()
+      endif()
+    endforeach()
+    if(buildable)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
+# The POSIX files (profile files, record's output files) have Windows
+# counterparts or no use here.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
+  ".*/platform/(kernel/profile_file|display/output_file)\\.cpp$")
+windows_buildable_sources(PLATFORM_SOURCES ${PLATFORM_SOURCES})
+# No font yet: text takes fixed cells and draws nothing.
+list(APPEND PLATFORM_SOURCES web/no_font.cpp)
+add_library(nimbrel_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(nimbrel_platform PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(nimbrel_platform PRIVATE NIMBREL_PLATFORM_INTERNAL)
+
+file(GLOB_RECURSE SAVER_SOURCES CONFIGURE_DEPENDS
+  engine/*.cpp palette/*.cpp settings/*.cpp host/*.cpp random/*.cpp resources/*.cpp)
+add_library(nimbrel_saver STATIC ${SAVER_SOURCES} app/program_entry.cpp)
+target_link_libraries(nimbrel_saver PUBLIC nimbrel_platform)
+
+add_executable(nimbrel WIN32 windows/main.cpp)
+target_link_libraries(nimbrel PRIVATE nimbrel_saver)
+set_target_properties(nimbrel PROPERTIES SUFFIX .scr)
+target_link_options(nimbrel PRIVATE -s)
+
+if(NIMBREL_TESTS)
+  enable_testing()
+  # Debian's googletest sources, built with this compiler.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+  # Tests of what Windows has no part of, or that run programs of other
+  # systems; the POSIX file tests; and the pictures of the dialogs, which
+  # need text, and so a font, to show.
+  list(FILTER TEST_SOURCES EXCLUDE REGEX
+    ".*/tests/(app|dist|web|platform/display)/.*")
+  list(FILTER TEST_SOURCES EXCLUDE REGEX
+    ".*/tests/platform/kernel/profile_(file|posix)_test\\.cpp$")
+  list(FILTER TEST_SOURCES EXCLUDE REGEX
+    ".*/tests/(platform/(user/(dialog_paint|help_window|message_box)|gdi/chrome_sample)|resources/dialog_screens)_test\\.cpp$")
+  windows_buildable_sources(TEST_SOURCES ${TEST_SOURCES})
+  add_executable(nimbrel_tests ${TEST_SOURCES})
+  target_link_libraries(nimbrel_tests PRIVATE nimbrel_saver GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(nimbrel_tests PRIVATE NIMBREL_PLATFORM_INTERNAL
+    NIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The few POSIX calls the tests' support makes (temporary homes, the environment).
+  target_compile_options(nimbrel_tests PRIVATE
+    -include ${CMAKE_SOURCE_DIR}/tests/support/windows/posix_calls.h)
+  add_test(NAME windows_tests COMMAND nimbrel_tests)
+endif()
