@@ -1,6 +1,7 @@
 // The program entry on Windows: the saver's module and the command line that
 // Windows hands a screen saver (/s, /c, /p HWND, /a HWND).
 #include "app/program_entry.h"
+#include "platform/display/windows/windows_display.h"
 #include "resources/resources.h"
 
 #include <string>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    SetDisplayBackend(MakeWindowsDisplay());
     HINSTANCE instance = RegisterModule(SaverModuleResources);
     return NimbrelMain(instance, 0, commandLine.c_str(), SW_SHOWNORMAL);
 }

@@ -48,6 +48,7 @@ list(APPEND PLATFORM_SOURCES web/no_font.cpp)
 add_library(nimbrel_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(nimbrel_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nimbrel_platform PRIVATE NIMBREL_PLATFORM_INTERNAL)
+target_link_libraries(nimbrel_platform PRIVATE user32 gdi32)
 
 file(GLOB_RECURSE SAVER_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp palette/*.cpp settings/*.cpp host/*.cpp random/*.cpp resources/*.cpp)

@@ -1,0 +1,155 @@
+#include "platform/display/windows/windows_display.h"
+
+#include "platform/display/windows/native_windows.h"
+#include "platform/gdi/present.h"
+#include "platform/kernel/clock.h"
+#include "platform/user/input.h"
+
+#include <cstdint>
+#include <map>
+
+namespace {
+
+std::uintptr_t IdOf(HWND window)
+{
+    return static_cast<std::uintptr_t>(window);
+}
+
+NativeRect NativeOf(const RECT& rect)
+{
+    return NativeRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+NativeWindowSpec SpecOf(const SurfaceWindowInfo& info)
+{
+    NativeWindowSpec spec;
+    spec.id = IdOf(info.window);
+    spec.owner = IdOf(info.owner);
+    spec.title = info.title ? info.title : "";
+    spec.rect = NativeOf(info.rect);
+    spec.topmost = info.topmost || info.fullscreen;
+    return spec;
+}
+
+class InputFeed : public NativeEventSink {
+public:
+    void KeyDown(unsigned virtualKey) override { InputKeyDown(virtualKey); }
+    void KeyUp(unsigned virtualKey) override { InputKeyUp(virtualKey); }
+    void Character(char character) override { InputChar(character); }
+    void MouseMove(int x, int y) override
+    {
+        InputMouseMove(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    }
+    void MouseButton(int button, bool down) override
+    {
+        InputMouseButton(button == 0   ? MouseButton::Left
+                         : button == 1 ? MouseButton::Right
+                                       : MouseButton::Middle,
+                         down);
+    }
+    void CloseRequest(std::uintptr_t id) override { InputCloseRequest(static_cast<HWND>(id)); }
+    void AppDeactivated() override { InputDeactivateApp(); }
+    void ScreenChanged(int width, int height) override
+    {
+        InputScreenResized(static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
+    }
+};
+
+class WindowsDisplay : public DisplayBackend {
+public:
+    POINT ScreenSize() override
+    {
+        int width = 0;
+        int height = 0;
+        NativeScreenSize(width, height);
+        return POINT{static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
+    }
+
+    std::optional<POINT> CursorPosition() override
+    {
+        int x = 0;
+        int y = 0;
+        NativeCursorPosition(x, y);
+        return POINT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    }
+
+    std::vector<RECT> Monitors() override
+    {
+        std::vector<NativeRect> native = NativeMonitors();
+        std::vector<RECT> monitors;
+        if (native.size() < 2)
+            return monitors;
+        for (const NativeRect& r : native)
+            monitors.push_back(
+                RECT{static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                     static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)});
+        return monitors;
+    }
+
+    void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
+    {
+        NativeOpenWindow(SpecOf(info));
+    }
+    void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
+    {
+        NativeUpdateWindow(SpecOf(info));
+    }
+    void ShowSurfaceWindow(HWND window, bool visible) override
+    {
+        NativeShowWindow(IdOf(window), visible);
+    }
+    void CloseSurfaceWindow(HWND window) override
+    {
+        NativeCloseWindow(IdOf(window));
+        shownVersions.erase(window);
+    }
+    void RaiseSurfaceWindow(HWND window) override { NativeRaiseWindow(IdOf(window)); }
+
+    void Present(HWND window, const Surface& pixels, const SystemPalette& palette) override
+    {
+        if (palette.version != tableVersion || !haveTable) {
+            table = MakeXrgbTable(palette);
+            tableVersion = palette.version;
+            haveTable = true;
+        }
+        // A new palette changes every pixel; otherwise only the dirty part.
+        const RECT whole{0, 0, pixels.width, pixels.height};
+        auto shown = shownVersions.find(window);
+        const bool newPalette = shown == shownVersions.end() || shown->second != palette.version;
+        const RECT area = newPalette || !pixels.dirty ? whole : pixels.dirtyRect;
+        std::uint32_t* target = NativeWindowPixels(IdOf(window), pixels.width, pixels.height);
+        ConvertToXrgb(pixels, table, area, target,
+                      static_cast<std::size_t>(pixels.width) * sizeof(std::uint32_t));
+        NativePresent(IdOf(window), NativeOf(area));
+        shownVersions[window] = palette.version;
+    }
+
+    void WaitForEvents(std::optional<DWORD> untilTick) override
+    {
+        int timeout = -1;
+        if (untilTick) {
+            const auto left = static_cast<std::int32_t>(*untilTick - GetTickCount());
+            timeout = left > 0 ? left : 0;
+        }
+        NativeWaitForEvents(timeout, feed);
+        if (TakeCloseRequestFromSignal())
+            InputQuitRequest();
+    }
+
+    void SetCursorShape(HCURSOR cursor) override { NativeHideCursor(cursor == 0); }
+    void WarpCursor(POINT position) override { NativeWarpCursor(position.x, position.y); }
+
+private:
+    InputFeed feed;
+    XrgbTable table{};
+    std::uint32_t tableVersion = 0;
+    bool haveTable = false;
+    std::map<HWND, std::uint32_t> shownVersions;
+};
+
+} // namespace
+
+std::unique_ptr<DisplayBackend> MakeWindowsDisplay()
+{
+    return std::make_unique<WindowsDisplay>();
+}
