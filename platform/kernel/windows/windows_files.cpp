@@ -227,6 +227,11 @@ void WindowsReleaseFileLock(int lock)
 
 int WindowsReplaceFile(const std::string& path, const std::string& text)
 {
+    // A file its user marked read-only stays as it is, as Windows keeps it
+    // (a move over it is refused there, though not on every file system).
+    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return EACCES;
     const std::string temporary = TemporaryPathBeside(path);
     const std::wstring wideTemporary = Wide(temporary);
     HANDLE file = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 TEST_F(Profile, NamesThatAreNotBareAreRefused)
 {
-    for (const char* name : {"../control.ini", "sub/control.ini", "/etc/passwd", "..", ""}) {
+    for (const char* name : {"../control.ini", "sub/control.ini", "/etc/passwd", "..", "",
+                             "sub\\control.ini", "c:control.ini", "control.ini:stream"}) {
         EXPECT_EQ(ProfilePath(name), "") << name;
         EXPECT_EQ(WritePrivateProfileString("S", "k", "v", name), FALSE) << name;
         EXPECT_EQ(GetPrivateProfileInt("S", "k", 5, name), 5u) << name;
