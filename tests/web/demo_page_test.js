@@ -259,6 +259,12 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
         const shown = await message();
         assert.ok(shown.includes(text), `${query}: "${shown}" says "${text}"`);
       }
+      // From a bad address, the panel (at the defaults) starts the saver again.
+      assert.ok(await open('?roughness=0&seed=12'));
+      assert.strictEqual(await browser.evaluate('field("set-roughness").value'), '50');
+      await browser.evaluate('field("set-roughness").dispatchEvent(new Event("change", { bubbles: true }))');
+      assert.ok(await browser.waitFor('document.documentElement.dataset.state === "running"', 10000));
+      assert.strictEqual(await message(), '');
     });
   } finally {
     await browser.close();
