@@ -33,6 +33,23 @@ bool WaitForLock(const std::string& home)
     return LockHeld(home);
 }
 
+// True once the program catches `signal` (its handler is in place only once
+// the display has started, which a loaded machine may take a while over);
+// false after five seconds.
+bool WaitForHandler(const ChildProcess& process, int signal)
+{
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream in("/proc/" + std::to_string(process.Pid()) + "/status");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("SigCgt:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0)
+                return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
 std::string Contents(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -97,7 +114,7 @@ TEST_F(NimbrelProcessTest, AnUnknownLongOptionIsAnErrorWithTheUsage)
     }
     for (const char* word : {"-bogus", "/bogus"}) {
         ChildProcess setup = StartNimbrel({word}, home.Home());
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitForHandler(setup, SIGTERM)) << word;
         setup.Signal(SIGTERM);
         EXPECT_EQ(setup.Finish(10s).exitCode, 1) << word;
     }
@@ -108,6 +125,7 @@ TEST_F(NimbrelProcessTest, SignalsCloseTheSaverTheNormalWay)
     for (int signal : {SIGTERM, SIGINT}) {
         ChildProcess saver = StartNimbrel({"/s"}, home.Home());
         ASSERT_TRUE(WaitForLock(home.Home()));
+        ASSERT_TRUE(WaitForHandler(saver, signal));
         std::this_thread::sleep_for(100ms); // let it draw
         EXPECT_TRUE(saver.Running());
         saver.Signal(signal);
@@ -139,9 +157,11 @@ TEST_F(NimbrelProcessTest, OnlyARunningSaverKeepsASecondOneFromStarting)
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(setup.Running());
     for (ChildProcess* dialog : {&setup, &earlySetup}) {
+        ASSERT_TRUE(WaitForHandler(*dialog, SIGTERM));
         dialog->Signal(SIGTERM);
         EXPECT_EQ(dialog->Finish(10s).exitCode, 1);
     }
+    ASSERT_TRUE(WaitForHandler(first, SIGTERM));
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Finish(10s).exitCode, 0);
 }
@@ -152,7 +172,7 @@ TEST_F(NimbrelProcessTest, ArgumentsAreJoinedBeforeTheSwitchRule)
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{" /s"}, std::vector<std::string>{"/s", "x"}}) {
         ChildProcess setup = StartNimbrel(arguments, home.Home());
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitForHandler(setup, SIGTERM)) << arguments[0];
         setup.Signal(SIGTERM);
         EXPECT_EQ(setup.Finish(10s).exitCode, 1) << arguments[0];
     }
