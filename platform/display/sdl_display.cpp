@@ -45,6 +45,7 @@ struct DisplayWindow {
     std::vector<View> views;
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
+    bool visible = false; // as the window layer last asked, whatever the window manager did
 };
 
 std::int16_t ToInt16(int value)
@@ -177,6 +178,7 @@ public:
         DisplayWindow* window = Find(handle);
         if (window == nullptr)
             return;
+        window->visible = visible;
         if (window->fullscreen && !visible)
             HoldInput(*window, false);
         if (!visible)
@@ -513,8 +515,9 @@ private:
     {
         if (!window.views.empty() && window.views.front().hosted)
             return;
-        bool shown = !window.views.empty() &&
-                     (SDL_GetWindowFlags(window.views.front().window) & SDL_WINDOW_HIDDEN) == 0;
+        // The window manager may have unmapped the old views (a monitor that
+        // went): what counts is whether the window is to be seen.
+        bool shown = window.visible;
         HoldInput(window, false);
         DestroyViews(window);
         window.rect = info.rect;
