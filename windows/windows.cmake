@@ -63,7 +63,6 @@ target_link_options(nimbrel PRIVATE -s)
 if(NIMBREL_TESTS)
   enable_testing()
   # Debian's googletest sources, built with this compiler.
-  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
