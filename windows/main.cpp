@@ -3,6 +3,7 @@
 #include "app/program_entry.h"
 #include "platform/display/windows/windows_display.h"
 #include "resources/resources.h"
+#include "windows/saver_switch.h"
 
 #include <string>
 
@@ -14,7 +15,13 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    const WindowsSaverSwitch given = ReadWindowsSaverSwitch(commandLine);
+    // There is no preview in the settings' little monitor and no
+    // change-password entry yet: those end at once, rather than open the
+    // setup dialog for every preview the settings start.
+    if (given.mode != WindowsSaverMode::CommandLine)
+        return 0;
     SetDisplayBackend(MakeWindowsDisplay());
     HINSTANCE instance = RegisterModule(SaverModuleResources);
-    return NimbrelMain(instance, 0, commandLine.c_str(), SW_SHOWNORMAL);
+    return NimbrelMain(instance, 0, given.commandLine.c_str(), SW_SHOWNORMAL);
 }
