@@ -7,8 +7,8 @@
 #include <string>
 
 enum class WindowsSaverMode {
-    CommandLine, // run the saver's own command line
-    Preview,     // /p HWND: the saver in the settings' little monitor
+    CommandLine,    // run the saver's own command line
+    Preview,        // /p HWND: the saver in the settings' little monitor
     ChangePassword, // /a HWND: the change-password dialog
 };
 
