@@ -288,8 +288,9 @@ TEST_F(RealDesktopTest, ThePromptComesUpOnThePointersMonitor)
 // Two monitors, with and without a window manager: another client that
 // moves or resizes a saver window moves it for a moment only; a monitor
 // deleted and added again is covered again; the prompt then comes up whole on
-// the pointer's monitor; a seam that moves is followed. Under the window
-// manager each window is fullscreen.
+// the pointer's monitor; a seam that moves is followed, while the saver runs
+// and while its prompt is up. Under the window manager each window is
+// fullscreen.
 TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
 {
     const std::vector<std::string> monitors{"1280x1024+0+0", "1280x1024+1280+0"};
@@ -301,6 +302,23 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
         const std::string left = "xrandr --setmonitor left 1280/338x1024/270+0+0 screen";
         const std::string right = "xrandr --setmonitor right 1280/338x1024/270+1280+0 none";
         ASSERT_TRUE(XCommand(left) && XCommand(right));
+        // The seam moves to `seam`, the screen's size the same: the windows
+        // follow it, and every one of them is seen at once.
+        const auto moveSeam = [this](int seam, const char* moment) {
+            SCOPED_TRACE(moment);
+            const std::string leftWidth = std::to_string(seam);
+            const std::string rightWidth = std::to_string(2560 - seam);
+            ASSERT_TRUE(XCommand("xrandr --delmonitor left --delmonitor right --setmonitor left " +
+                                 leftWidth + "/" + std::to_string(seam * 338 / 1280) +
+                                 "x1024/270+0+0 screen --setmonitor right " + rightWidth + "/" +
+                                 std::to_string((2560 - seam) * 338 / 1280) + "x1024/270+" +
+                                 leftWidth + "+0 none"));
+            const std::vector<std::string> moved{leftWidth + "x1024+0+0",
+                                                 rightWidth + "x1024+" + leftWidth + "+0"};
+            EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == moved; }, 5s));
+            EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
+                << "a moved seam shows the desktop";
+        };
         Protect("secret");
         ASSERT_TRUE(XdoTool("mousemove 500 500"));
         std::unique_ptr<ChildProcess> saver = Start("/s");
@@ -323,6 +341,7 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
         EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 5s));
         EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
             << "a monitor added again shows the desktop";
+        ASSERT_NO_FATAL_FAILURE(moveSeam(1000, "while the saver runs"));
 
         int blueBefore = CaptionBluePixels(*Shot());
         ASSERT_TRUE(XdoTool("key x"));
@@ -332,19 +351,12 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
         long blue[2] = {0, 0};
         for (int y = 0; y < shot->height; ++y) {
             for (int x = 0; x < shot->width; ++x)
-                blue[x < 1280 ? 0 : 1] += shot->At(x, y) == 0x0000FFu;
+                blue[x < 1000 ? 0 : 1] += shot->At(x, y) == 0x0000FFu;
         }
         EXPECT_GT(blue[0], 1000) << "no prompt on the pointer's monitor";
         EXPECT_LT(blue[1], blue[0] / 10) << "the prompt lies across the seam";
 
-        // The seam moves, the screen's size the same.
-        ASSERT_TRUE(XCommand("xrandr --delmonitor left --delmonitor right"
-                             " --setmonitor left 1000/264x1024/270+0+0 screen"
-                             " --setmonitor right 1560/412x1024/270+1000+0 none"));
-        const std::vector<std::string> moved{"1000x1024+0+0", "1560x1024+1000+0"};
-        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == moved; }, 5s));
-        EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
-            << "a moved seam shows the desktop";
+        ASSERT_NO_FATAL_FAILURE(moveSeam(1600, "while the prompt is up"));
         kill(saver->Pid(), SIGTERM);
         EXPECT_EQ(saver->WaitFor(5s), 0);
         TearDown();
