@@ -376,11 +376,31 @@ private:
                 HandleHostedEvent(event);
             else if (event.type == SDL_DISPLAYEVENT)
                 FollowMonitors();
+            else if (event.type == SDL_MOUSEMOTION)
+                PlaceMotionOnScreen(event.motion);
             HandleWindowEvent(event);
             events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
         } while (SDL_PollEvent(&event) != 0);
         events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
         hold_.Keep();
+    }
+
+    // SDL clamps a motion's place to the window it reports it for, and while
+    // the saver's views hold the pointer the first view hears of motion over
+    // the others too, or over no monitor at all once the monitors changed:
+    // a fullscreen view's motion is placed where the server has the pointer,
+    // so that it is no movement when the pointer stood still.
+    void PlaceMotionOnScreen(SDL_MouseMotionEvent& motion)
+    {
+        Located found = Locate(motion.windowID);
+        if (found.view == nullptr || !found.window->fullscreen || found.view->hosted)
+            return;
+        int x = 0;
+        int y = 0;
+        if (XPointerInWindow(found.view->window, x, y)) {
+            motion.x = x;
+            motion.y = y;
+        }
     }
 
     // Exposure and size changes are the display's own business: the pixels

@@ -141,6 +141,20 @@ void WithdrawXWindow(SDL_Window* window)
     XSync(display, False);
 }
 
+bool XPointerInWindow(SDL_Window* window, int& x, int& y)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!XWindowOf(window, display, xwindow))
+        return false;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) != 0;
+}
+
 void WatchXVisibility(SDL_Window* window)
 {
     Display* display = nullptr;

@@ -33,6 +33,10 @@ void RemapXWindow(SDL_Window* window);
 // manager.
 void WithdrawXWindow(SDL_Window* window);
 
+// Where the pointer is in the window's coordinates, asked of the server,
+// also when it is outside the window; false on another driver or screen.
+bool XPointerInWindow(SDL_Window* window, int& x, int& y);
+
 // The window is told when another window covers part of it.
 void WatchXVisibility(SDL_Window* window);
 // The event is one of those, for that window.

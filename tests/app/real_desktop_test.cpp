@@ -363,6 +363,30 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
     }
 }
 
+// A change of the monitors moves no pointer: the saver, unprotected, runs on
+// when the monitor to the pointer's left goes (the screen's origin moves under
+// the pointer), when it comes back, and when the pointer's own monitor goes.
+TEST_F(RealDesktopTest, AChangeOfTheMonitorsIsNoMovementOfThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer("2560x1024x24", false));
+    if (IsSkipped())
+        return;
+    const std::string left = "xrandr --setmonitor left 1280/338x1024/270+0+0 screen";
+    const std::string right = "xrandr --setmonitor right 1280/338x1024/270+1280+0 none";
+    ASSERT_TRUE(XCommand(left) && XCommand(right));
+    ASSERT_TRUE(XdoTool("mousemove 2000 500"));
+    std::unique_ptr<ChildProcess> saver = Start("/s");
+    ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
+    for (const std::string& change : {std::string("xrandr --delmonitor left"), left,
+                                      std::string("xrandr --delmonitor right")}) {
+        SCOPED_TRACE(change);
+        ASSERT_TRUE(XCommand(change));
+        EXPECT_FALSE(saver->WaitFor(2s)) << saver->Output();
+    }
+    kill(saver->Pid(), SIGTERM);
+    EXPECT_EQ(saver->WaitFor(5s), 0);
+}
+
 // A window that no window manager stacks (override-redirect, as a menu or a
 // popup is), mapped over the saver, goes under it again at once, while the
 // saver runs and while its prompt is up.
