@@ -122,7 +122,7 @@ std::unique_ptr<DisplayBackend> MakeDisplayBackend(const DisplayChoice& choice, 
 
 } // namespace
 
-bool SetUpDisplay(bool ownSaverMode, std::string& error)
+bool SetUpDisplay(std::string& error)
 {
     DisplayEnvironment environment{std::getenv("NIMBREL_DISPLAY"), std::getenv("DISPLAY"),
                                    std::getenv("WAYLAND_DISPLAY"), std::getenv("WAYLAND_SOCKET"),
@@ -130,7 +130,7 @@ bool SetUpDisplay(bool ownSaverMode, std::string& error)
     DisplayChoice choice;
     if (!ChooseDisplay(environment, choice, error))
         return false;
-    choice.ownWayland = ownSaverMode && ChoosesWayland(environment, choice);
+    choice.ownWayland = ChoosesWayland(environment, choice);
     std::unique_ptr<DisplayBackend> display = MakeDisplayBackend(choice, error);
     if (!display)
         return false;

@@ -34,10 +34,10 @@ extern const char* const displayUsage;
 bool ChooseDisplay(const DisplayEnvironment& environment, DisplayChoice& choice,
                    std::string& error);
 
-// Chooses from the environment and sets the display backend up. The saver's
-// own mode on Wayland runs on the Wayland display of our own; the dialogs and
-// X11 on SDL. False with a reason when that fails.
-bool SetUpDisplay(bool ownSaverMode, std::string& error);
+// Chooses from the environment and sets the display backend up: Wayland
+// runs on the Wayland display of our own, X11 on SDL. False with a reason
+// when that fails.
+bool SetUpDisplay(std::string& error);
 
 // A protected saver on a Wayland compositor that does not offer both wlroots'
 // layer shell and its input inhibitor still asks for the password, but cannot

@@ -97,7 +97,7 @@ int RunSaverModule(const std::vector<std::string>& arguments)
         return exitFailure;
     }
     std::string error;
-    if (!SetUpDisplay(IsSaverCommandLine(commandLine.c_str()), error)) {
+    if (!SetUpDisplay(error)) {
         std::fprintf(stderr, "nimbrel: %s\n", error.c_str());
         return exitFailure;
     }

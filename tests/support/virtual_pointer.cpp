@@ -69,3 +69,15 @@ bool VirtualPointer::MoveTo(int x, int y, int layoutWidth, int layoutHeight)
     zwlr_virtual_pointer_v1_frame(pointer_);
     return wl_display_roundtrip(display_) >= 0;
 }
+
+bool VirtualPointer::Click()
+{
+    if (pointer_ == nullptr)
+        return false;
+    constexpr std::uint32_t buttonLeft = 0x110; // linux/input-event-codes.h
+    for (auto state : {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
+        zwlr_virtual_pointer_v1_button(pointer_, 0, buttonLeft, state);
+        zwlr_virtual_pointer_v1_frame(pointer_);
+    }
+    return wl_display_roundtrip(display_) >= 0;
+}

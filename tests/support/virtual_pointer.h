@@ -21,6 +21,8 @@ public:
     // Moves the pointer to (x, y) of a layout of the given size; true once
     // the compositor has taken it.
     bool MoveTo(int x, int y, int layoutWidth, int layoutHeight);
+    // A press and release of the left button where the pointer is.
+    bool Click();
 
 private:
     wl_display* display_ = nullptr;

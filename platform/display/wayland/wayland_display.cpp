@@ -1,5 +1,6 @@
 #include "platform/display/wayland/wayland_display.h"
 
+#include "platform/display/display_scale.h"
 #include "platform/display/wayland/shm_presenter.h"
 #include "platform/display/wayland/wayland_connection.h"
 #include "platform/display/wayland/wayland_seat.h"
@@ -43,8 +44,9 @@ struct View {
     xdg_surface* shellSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     std::unique_ptr<ShmPresenter> pixels;
-    int bufferScale = 1; // a window of its own: the scale of the output it last entered
-    bool closed = false; // the compositor will not show it again
+    int bufferScale = 1;      // a window of its own: the scale of the output it last entered
+    bool scaleChosen = false; // the user's scale, whatever output it enters
+    bool closed = false;      // the compositor will not show it again
 };
 
 struct WaylandWindow {
@@ -56,6 +58,7 @@ struct WaylandWindow {
     std::vector<std::unique_ptr<View>> views;
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
+    bool closeRequested = false; // the compositor asked to close it
 };
 
 RECT OutputRect(const WaylandOutput& output)
@@ -118,13 +121,14 @@ void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32
     }
 }
 
-// A window of its own takes the scale of the output it comes onto.
+// A window of its own takes the scale of the output it comes onto, unless
+// the user chose one (NIMBREL_SCALE).
 void SurfaceEnter(void* data, wl_surface*, wl_output* output)
 {
     auto* view = static_cast<View*>(data);
     const auto* entered = static_cast<const WaylandOutput*>(wl_output_get_user_data(output));
     int scale = entered != nullptr ? std::max(entered->scale, 1) : 1;
-    if (view->output != nullptr || scale == view->bufferScale)
+    if (view->output != nullptr || view->scaleChosen || scale == view->bufferScale)
         return;
     view->bufferScale = scale;
     view->pixels->SetSize(view->pixels->Width(), view->pixels->Height(), scale);
@@ -135,9 +139,10 @@ void SurfaceLeave(void*, wl_surface*, wl_output*) {}
 
 const wl_surface_listener surfaceListener{SurfaceEnter, SurfaceLeave};
 
+// Passed on once the batch of events is read, so that the wait ends for it.
 void ToplevelClose(void* data, xdg_toplevel*)
 {
-    InputCloseRequest(static_cast<View*>(data)->window->handle);
+    static_cast<View*>(data)->window->closeRequested = true;
 }
 
 void ToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
@@ -148,7 +153,7 @@ const xdg_toplevel_listener toplevelListener{ToplevelConfigure, ToplevelClose, T
 
 class WaylandDisplay final : public DisplayBackend {
 public:
-    WaylandDisplay() = default;
+    WaylandDisplay() : scaleChosen_(ScaleChosenByUser()) {}
 
     ~WaylandDisplay() override
     {
@@ -302,7 +307,7 @@ public:
                 FollowOutputs();
             DWORD now = GetTickCount();
             seat_->RepeatHeldKey(now);
-            if (seat_->TakeFedCount() > 0)
+            if (PassCloseRequests() || seat_->TakeFedCount() > 0)
                 return;
             int remaining = longestWaitMs;
             if (untilTick)
@@ -353,6 +358,20 @@ private:
                        std::max(box->right, rect.right), std::max(box->bottom, rect.bottom)};
         }
         return box.value_or(RECT{0, 0, fallbackWidth, fallbackHeight});
+    }
+
+    // True when the compositor asked to close a window, which is asked in turn.
+    bool PassCloseRequests()
+    {
+        bool any = false;
+        for (auto& window : windows_) {
+            if (!window->closeRequested)
+                continue;
+            window->closeRequested = false;
+            InputCloseRequest(window->handle);
+            any = true;
+        }
+        return any;
     }
 
     WaylandWindow* Find(HWND handle)
@@ -459,7 +478,8 @@ private:
         if (connection_.wmBase == nullptr)
             return;
         View& view = NewView(window, nullptr);
-        view.bufferScale = LargestOutputScale();
+        view.scaleChosen = scaleChosen_.has_value();
+        view.bufferScale = scaleChosen_.value_or(LargestOutputScale());
         wl_surface_add_listener(view.surface, &surfaceListener, &view);
         MakeToplevel(view, window.title.c_str());
         SizeOwnWindow(view);
@@ -608,6 +628,7 @@ private:
     std::unique_ptr<WaylandSeat> seat_;
     RECT desktop_{};
     std::vector<std::unique_ptr<WaylandWindow>> windows_;
+    std::optional<int> scaleChosen_; // NIMBREL_SCALE: the buffer scale of the windows of their own
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
     XrgbTable table_{};
     std::uint32_t tableVersion_ = 0;

@@ -1,0 +1,284 @@
+// The setup dialog on the program's own Wayland display under sway
+// (headless, two outputs, no window borders): drawn in buffers of the
+// outputs' scale, and driven with wtype and a virtual pointer. Skipped when
+// sway or its tools are missing.
+#include "app/program_entry.h"
+#include "host/password.h"
+#include "platform/kernel/clock.h"
+#include "platform/user/display_driver.h"
+#include "platform/user/scripted_input.h"
+#include "platform/user/window_manager.h"
+#include "resources/resources.h"
+#include "tests/support/sway_session.h"
+#include "tests/support/virtual_pointer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int dialogWidth = 510;
+constexpr int dialogHeight = 245;
+
+struct Crop {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Where a control lies in the setup dialog: the same dialog laid out on the
+// headless display in this process.
+RECT PlaceInTheSetup(std::int16_t id)
+{
+    ResetWindowManager();
+    SetDisplayBackend(MakeHeadlessDisplay(640, 480));
+    UseVirtualClock(1000);
+    HINSTANCE instance = RegisterModule(SaverModuleResources);
+    RECT control{};
+    ScheduleAt(1100, [&control, id] {
+        HWND dialog = GetActiveWindow();
+        RECT place{};
+        GetWindowRect(dialog, &place);
+        GetWindowRect(GetDlgItem(dialog, id), &control);
+        control = RECT{static_cast<std::int16_t>(control.left - place.left),
+                       static_cast<std::int16_t>(control.top - place.top),
+                       static_cast<std::int16_t>(control.right - place.left),
+                       static_cast<std::int16_t>(control.bottom - place.top)};
+        EndDialog(dialog, IDCANCEL);
+    });
+    RunConfigureDialog(instance, FALSE);
+    ResetWindowManager();
+    UseRealClock();
+    return control;
+}
+
+// The box of what is not the desktop's background.
+std::optional<Crop> NonBackground(const SwayScreenshot& shot)
+{
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.At(x, y) == swayBackground)
+                continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right < 0)
+        return std::nullopt;
+    Crop crop{left, top, right - left, bottom - top, {}};
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x)
+            crop.pixels.push_back(shot.At(x, y));
+    }
+    return crop;
+}
+
+class WaylandDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string whyNot = SwaySession::WhyNot();
+        if (!whyNot.empty())
+            GTEST_SKIP() << whyNot;
+        StartSession(2);
+    }
+
+    void StartSession(int scale)
+    {
+        session_.reset();
+        session_.emplace("default_border none\ndefault_floating_border none\noutput * mode " +
+                         std::to_string(scale * swayOutputWidth) + "x" +
+                         std::to_string(scale * swayOutputHeight) + " scale " +
+                         std::to_string(scale) + "\n");
+        scale_ = scale;
+        nimbrel_ = CopyForOtherUsers(session_->Root());
+        home_ = session_->Home() + "/nimbrel";
+        mkdir(home_.c_str(), 0700);
+        if (std::optional<TestUser> user = SwayTestUser()) {
+            ASSERT_EQ(chown(home_.c_str(), user->uid, user->gid), 0);
+        }
+    }
+
+    std::unique_ptr<ChildProcess> OpenSetup(const std::map<std::string, std::string>& extra = {})
+    {
+        return session_->Start({nimbrel_, "/c"}, "nimbrel.log", extra);
+    }
+
+    // The dialog once painted (its caption's blue near its top-left, and
+    // the same in two shots), at the outputs' pixels.
+    std::optional<Crop> PaintedDialog()
+    {
+        std::optional<Crop> last;
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            std::this_thread::sleep_for(250ms);
+            std::optional<SwayScreenshot> shot = session_->Screenshot();
+            std::optional<Crop> crop = shot ? NonBackground(*shot) : std::nullopt;
+            if (!crop || crop->width != dialogWidth * scale_ ||
+                crop->height != dialogHeight * scale_)
+                continue;
+            bool painted = crop->At(crop->width / 4, 8 * scale_) == 0x0000FFu;
+            if (painted && last && last->pixels == crop->pixels)
+                return crop;
+            last = crop;
+        }
+        return std::nullopt;
+    }
+
+    // Moves a virtual pointer onto the middle of `control` of the dialog
+    // shown at `dialog`, and clicks.
+    void ClickOn(const Crop& dialog, const RECT& control)
+    {
+        ASSERT_GT(control.right, control.left) << "no such control";
+        VirtualPointer pointer(session_->SocketPath());
+        ASSERT_TRUE(pointer.Usable()) << "sway offers no virtual pointer";
+        const int x = dialog.left / scale_ + (control.left + control.right) / 2;
+        const int y = dialog.top / scale_ + (control.top + control.bottom) / 2;
+        // The pointer enters the dialog, then moves onto the control.
+        for (int step = 2; step >= 0; --step) {
+            ASSERT_TRUE(pointer.MoveTo(x - step, y - step, swayOutputs * swayOutputWidth,
+                                       swayOutputHeight));
+            std::this_thread::sleep_for(300ms);
+        }
+        ASSERT_TRUE(pointer.Click());
+    }
+
+    std::string Settings() const
+    {
+        std::ifstream in(home_ + "/control.ini");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool SettingsWritten() const { return std::filesystem::exists(home_ + "/control.ini"); }
+
+    std::optional<SwaySession> session_;
+    int scale_ = 1;
+    std::string nimbrel_;
+    std::string home_;
+};
+
+TEST_F(WaylandDialogTest, AtOutputScaleTwoTheDialogIsTheScaleOneDialogInBlocksOfTwo)
+{
+    std::unique_ptr<ChildProcess> setup = OpenSetup({{"WAYLAND_DEBUG", "1"}});
+    std::optional<Crop> two = PaintedDialog();
+    setup->Signal(SIGTERM);
+    setup->WaitFor(10s);
+    ASSERT_TRUE(two) << "the dialog at scale 2 was never painted\n" << setup->Output();
+    EXPECT_NE(setup->Output().find("set_buffer_scale(2)"), std::string::npos)
+        << "no buffer of scale 2";
+    EXPECT_EQ(setup->Output().find("get_layer_surface"), std::string::npos)
+        << "the saver's layer shell in configuration mode";
+    EXPECT_EQ(setup->Output().find("get_inhibitor"), std::string::npos)
+        << "the saver's input inhibitor in configuration mode";
+
+    StartSession(1);
+    setup = OpenSetup();
+    std::optional<Crop> one = PaintedDialog();
+    setup->Signal(SIGTERM);
+    setup->WaitFor(10s);
+    ASSERT_TRUE(one) << "the dialog at scale 1 was never painted\n" << setup->Output();
+    int different = 0;
+    for (int y = 0; y < two->height; ++y) {
+        for (int x = 0; x < two->width; ++x)
+            different += two->At(x, y) != one->At(x / 2, y / 2);
+    }
+    EXPECT_EQ(different, 0) << "pixels that are not their scale-1 pixel's";
+}
+
+// The user's scale, over the output's.
+TEST_F(WaylandDialogTest, NimbrelScaleChoosesTheBufferScale)
+{
+    std::unique_ptr<ChildProcess> setup =
+        OpenSetup({{"WAYLAND_DEBUG", "1"}, {"NIMBREL_SCALE", "3"}});
+    bool asked = false;
+    for (int i = 0; i < 40 && !asked; ++i) {
+        std::this_thread::sleep_for(250ms);
+        asked = setup->Output().find("set_buffer_scale(3)") != std::string::npos;
+    }
+    EXPECT_TRUE(asked) << setup->Output();
+    EXPECT_EQ(setup->Output().find("set_buffer_scale(2)"), std::string::npos);
+    EXPECT_TRUE(setup->Running()) << setup->Output();
+}
+
+// Enter is OK, which writes the settings; Esc is Cancel, and so is the
+// compositor's close, neither of which writes any.
+TEST_F(WaylandDialogTest, EnterWritesTheSettingsAndEscapeOrACloseWritesNone)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(SwaySession&)> act;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Return", [](SwaySession& sway) { return sway.Key("Return"); }, true},
+        {"Escape", [](SwaySession& sway) { return sway.Key("Escape"); }, false},
+        {"sway's kill", [](SwaySession& sway) { return sway.Command("kill"); }, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(home_ + "/control.ini");
+        std::unique_ptr<ChildProcess> setup = OpenSetup();
+        ASSERT_TRUE(PaintedDialog()) << c.name << "\n" << setup->Output();
+        ASSERT_TRUE(c.act(*session_)) << c.name;
+        EXPECT_EQ(setup->WaitFor(5s), 1) << c.name << "\n" << setup->Output();
+        EXPECT_EQ(SettingsWritten(), c.written) << c.name;
+    }
+}
+
+// A click on OK, at its place at the outputs' scale, is a click on OK.
+TEST_F(WaylandDialogTest, AClickOnOkWritesTheSettings)
+{
+    RECT ok = PlaceInTheSetup(IDOK);
+    std::unique_ptr<ChildProcess> setup = OpenSetup();
+    std::optional<Crop> dialog = PaintedDialog();
+    ASSERT_TRUE(dialog) << setup->Output();
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, ok));
+    EXPECT_EQ(setup->WaitFor(5s), 1) << setup->Output();
+    EXPECT_TRUE(SettingsWritten());
+}
+
+// The password dialog and its message box come up as windows of their own
+// and take the keys in turn: a mismatch is refused with a message box,
+// the password typed twice alike is kept, and Enter then ends the setup.
+TEST_F(WaylandDialogTest, ThePasswordDialogAndItsMessageBoxTakeTheKeysInTurn)
+{
+    RECT setPassword = PlaceInTheSetup(IDC_SET_PASSWORD);
+    std::ofstream(home_ + "/control.ini") << "[Screen Saver.Nimbrel]\nPWProtected=1\n";
+    if (std::optional<TestUser> user = SwayTestUser()) {
+        ASSERT_EQ(chown((home_ + "/control.ini").c_str(), user->uid, user->gid), 0);
+    }
+    std::unique_ptr<ChildProcess> setup = OpenSetup();
+    std::optional<Crop> dialog = PaintedDialog();
+    ASSERT_TRUE(dialog) << setup->Output();
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, setPassword));
+    std::this_thread::sleep_for(1s);
+    for (const char* typed : {"abc", "\t", "abd"})
+        ASSERT_TRUE(session_->Type(typed));
+    ASSERT_TRUE(session_->Key("Return")); // the mismatch's message box
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(session_->Key("Return")); // the message box goes
+    std::this_thread::sleep_for(1s);
+    for (const char* typed : {"abc", "\t", "abc"})
+        ASSERT_TRUE(session_->Type(typed));
+    ASSERT_TRUE(session_->Key("Return")); // the password is kept
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(setup->Running()) << setup->Output();
+    ASSERT_TRUE(session_->Key("Return")); // the setup's OK
+    EXPECT_EQ(setup->WaitFor(5s), 1) << setup->Output();
+    char scrambled[21] = "abc";
+    ScramblePassword(scrambled);
+    EXPECT_NE(Settings().find(std::string("Password=") + scrambled), std::string::npos)
+        << Settings();
+}
+
+} // namespace
