@@ -93,13 +93,17 @@ protected:
         StartSession(2);
     }
 
+    static std::string Config(int scale)
+    {
+        return "default_border none\ndefault_floating_border none\noutput * mode " +
+               std::to_string(scale * swayOutputWidth) + "x" +
+               std::to_string(scale * swayOutputHeight) + " scale " + std::to_string(scale) + "\n";
+    }
+
     void StartSession(int scale)
     {
         session_.reset();
-        session_.emplace("default_border none\ndefault_floating_border none\noutput * mode " +
-                         std::to_string(scale * swayOutputWidth) + "x" +
-                         std::to_string(scale * swayOutputHeight) + " scale " +
-                         std::to_string(scale) + "\n");
+        session_.emplace(Config(scale));
         scale_ = scale;
         nimbrel_ = CopyForOtherUsers(session_->Root());
         home_ = session_->Home() + "/nimbrel";
@@ -114,20 +118,26 @@ protected:
         return session_->Start({nimbrel_, "/c"}, "nimbrel.log", extra);
     }
 
-    // The dialog once painted (its caption's blue near its top-left, and
-    // the same in two shots), at the outputs' pixels.
+    // The dialog as it shows now, at the outputs' pixels, once it has its
+    // size and its caption's blue near its top-left.
+    static std::optional<Crop> ShownDialog(const SwaySession& session, int scale)
+    {
+        std::optional<SwayScreenshot> shot = session.Screenshot();
+        std::optional<Crop> crop = shot ? NonBackground(*shot) : std::nullopt;
+        if (!crop || crop->width != dialogWidth * scale || crop->height != dialogHeight * scale ||
+            crop->At(crop->width / 4, 8 * scale) != 0x0000FFu)
+            return std::nullopt;
+        return crop;
+    }
+
+    // The dialog once painted (the same in two shots).
     std::optional<Crop> PaintedDialog()
     {
         std::optional<Crop> last;
         for (int attempt = 0; attempt < 60; ++attempt) {
             std::this_thread::sleep_for(250ms);
-            std::optional<SwayScreenshot> shot = session_->Screenshot();
-            std::optional<Crop> crop = shot ? NonBackground(*shot) : std::nullopt;
-            if (!crop || crop->width != dialogWidth * scale_ ||
-                crop->height != dialogHeight * scale_)
-                continue;
-            bool painted = crop->At(crop->width / 4, 8 * scale_) == 0x0000FFu;
-            if (painted && last && last->pixels == crop->pixels)
+            std::optional<Crop> crop = ShownDialog(*session_, scale_);
+            if (crop && last && last->pixels == crop->pixels)
                 return crop;
             last = crop;
         }
@@ -168,32 +178,41 @@ protected:
     std::string home_;
 };
 
+// The dialog under a sway at scale 2 and under one at scale 1, side by side:
+// they come to show alike (a program under a sanitizer can pause between
+// painting its frame and its text), each pixel a 2 x 2 block at scale 2.
 TEST_F(WaylandDialogTest, AtOutputScaleTwoTheDialogIsTheScaleOneDialogInBlocksOfTwo)
 {
     std::unique_ptr<ChildProcess> setup = OpenSetup({{"WAYLAND_DEBUG", "1"}});
-    std::optional<Crop> two = PaintedDialog();
+    SwaySession small(Config(1));
+    std::unique_ptr<ChildProcess> smallSetup =
+        small.Start({CopyForOtherUsers(small.Root()), "/c"}, "nimbrel.log");
+    int different = -1;
+    for (int look = 0; look < 80 && different != 0; ++look) {
+        std::this_thread::sleep_for(250ms);
+        std::optional<Crop> two = ShownDialog(*session_, 2);
+        std::optional<Crop> one = ShownDialog(small, 1);
+        if (!two || !one)
+            continue;
+        different = 0;
+        for (int y = 0; y < two->height; ++y) {
+            for (int x = 0; x < two->width; ++x)
+                different += two->At(x, y) != one->At(x / 2, y / 2);
+        }
+    }
     setup->Signal(SIGTERM);
     setup->WaitFor(10s);
-    ASSERT_TRUE(two) << "the dialog at scale 2 was never painted\n" << setup->Output();
+    smallSetup->Signal(SIGTERM);
+    smallSetup->WaitFor(10s);
+    ASSERT_GE(different, 0) << "the dialogs were never painted\n"
+                            << setup->Output() << smallSetup->Output();
+    EXPECT_EQ(different, 0) << "pixels that are not their scale-1 pixel's";
     EXPECT_NE(setup->Output().find("set_buffer_scale(2)"), std::string::npos)
         << "no buffer of scale 2";
     EXPECT_EQ(setup->Output().find("get_layer_surface"), std::string::npos)
         << "the saver's layer shell in configuration mode";
     EXPECT_EQ(setup->Output().find("get_inhibitor"), std::string::npos)
         << "the saver's input inhibitor in configuration mode";
-
-    StartSession(1);
-    setup = OpenSetup();
-    std::optional<Crop> one = PaintedDialog();
-    setup->Signal(SIGTERM);
-    setup->WaitFor(10s);
-    ASSERT_TRUE(one) << "the dialog at scale 1 was never painted\n" << setup->Output();
-    int different = 0;
-    for (int y = 0; y < two->height; ++y) {
-        for (int x = 0; x < two->width; ++x)
-            different += two->At(x, y) != one->At(x / 2, y / 2);
-    }
-    EXPECT_EQ(different, 0) << "pixels that are not their scale-1 pixel's";
 }
 
 // The user's scale, over the output's.

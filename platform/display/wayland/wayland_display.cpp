@@ -59,6 +59,10 @@ struct WaylandWindow {
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
     bool closeRequested = false; // the compositor asked to close it
+    // What was last presented: views that lost their pixels (no free buffer,
+    // a new scale) are drawn again from it, since the window layer presents
+    // only what changed.
+    Surface kept;
 };
 
 RECT OutputRect(const WaylandOutput& output)
@@ -286,10 +290,8 @@ public:
         if (!whole && !pixels.dirty)
             return;
         RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
-        bool shown = true;
-        for (auto& view : window->views)
-            shown = view->pixels->Draw(pixels, table_, area, view->part) && shown;
-        window->presented = shown;
+        Keep(*window, pixels, area);
+        window->presented = DrawViews(*window, area);
         window->presentedPaletteVersion = palette.version;
     }
 
@@ -305,6 +307,7 @@ public:
             seat_->FinishBatch();
             if (connection_.outputsChanged || AnyViewClosed())
                 FollowOutputs();
+            DrawUnpresentedViews();
             DWORD now = GetTickCount();
             seat_->RepeatHeldKey(now);
             if (PassCloseRequests() || seat_->TakeFedCount() > 0)
@@ -358,6 +361,41 @@ private:
                        std::max(box->right, rect.right), std::max(box->bottom, rect.bottom)};
         }
         return box.value_or(RECT{0, 0, fallbackWidth, fallbackHeight});
+    }
+
+    static void Keep(WaylandWindow& window, const Surface& pixels, const RECT& area)
+    {
+        Surface& kept = window.kept;
+        if (kept.width != pixels.width || kept.height != pixels.height) {
+            kept.width = pixels.width;
+            kept.height = pixels.height;
+            kept.pixels = pixels.pixels;
+            return;
+        }
+        int left = std::clamp<int>(area.left, 0, pixels.width);
+        int right = std::clamp<int>(area.right, left, pixels.width);
+        for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, pixels.height); ++y)
+            std::copy(pixels.Row(y) + left, pixels.Row(y) + right, kept.Row(y) + left);
+    }
+
+    // False when a view could not draw `area` of the kept pixels.
+    bool DrawViews(WaylandWindow& window, const RECT& area)
+    {
+        bool shown = true;
+        for (auto& view : window.views)
+            shown = view->pixels->Draw(window.kept, table_, area, view->part) && shown;
+        return shown;
+    }
+
+    void DrawUnpresentedViews()
+    {
+        for (auto& window : windows_) {
+            if (window->presented || window->views.empty() || window->kept.width == 0 ||
+                window->presentedPaletteVersion != tableVersion_)
+                continue;
+            window->presented =
+                DrawViews(*window, RECT{0, 0, window->kept.width, window->kept.height});
+        }
     }
 
     // True when the compositor asked to close a window, which is asked in turn.
