@@ -183,12 +183,13 @@ HWND HandleOf(std::uintptr_t id)
     return found == NativeDisplay.windows.end() ? nullptr : found->second.handle;
 }
 
-void PlaceWindow(HWND handle, const NativeWindowSpec& spec, UINT flags)
+void PlaceWindow(HWND handle, const NativeWindowState& wanted, UINT flags)
 {
     POINT origin = DesktopOrigin();
-    SetWindowPos(handle, spec.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, spec.rect.left + origin.x,
-                 spec.rect.top + origin.y, spec.rect.right - spec.rect.left,
-                 spec.rect.bottom - spec.rect.top, flags | SWP_NOACTIVATE);
+    SetWindowPos(handle, wanted.topmost ? HWND_TOPMOST : HWND_NOTOPMOST,
+                 wanted.rect.left + origin.x, wanted.rect.top + origin.y,
+                 wanted.rect.right - wanted.rect.left, wanted.rect.bottom - wanted.rect.top,
+                 flags | SWP_NOACTIVATE);
 }
 
 } // namespace
@@ -236,31 +237,31 @@ void NativeCursorPosition(int& x, int& y)
     y = point.y - origin.y;
 }
 
-void NativeOpenWindow(const NativeWindowSpec& spec)
+void NativeOpenWindow(const NativeWindowState& wanted)
 {
     RegisterSurfaceClass();
     POINT origin = DesktopOrigin();
-    DWORD extended = spec.topmost ? WS_EX_TOPMOST : 0;
-    if (spec.owner == 0)
+    DWORD extended = wanted.topmost ? WS_EX_TOPMOST : 0;
+    if (wanted.owner == 0)
         extended |= WS_EX_APPWINDOW;
     HWND handle =
-        CreateWindowExA(extended, windowClassName, spec.title.c_str(), WS_POPUP,
-                        spec.rect.left + origin.x, spec.rect.top + origin.y,
-                        spec.rect.right - spec.rect.left, spec.rect.bottom - spec.rect.top,
-                        HandleOf(spec.owner), nullptr, GetModuleHandleA(nullptr), nullptr);
+        CreateWindowExA(extended, windowClassName, wanted.title.c_str(), WS_POPUP,
+                        wanted.rect.left + origin.x, wanted.rect.top + origin.y,
+                        wanted.rect.right - wanted.rect.left, wanted.rect.bottom - wanted.rect.top,
+                        HandleOf(wanted.owner), nullptr, GetModuleHandleA(nullptr), nullptr);
     if (handle == nullptr)
         return;
-    SetWindowLongPtrA(handle, GWLP_USERDATA, static_cast<LONG_PTR>(spec.id));
-    NativeDisplay.windows[spec.id].handle = handle;
+    SetWindowLongPtrA(handle, GWLP_USERDATA, static_cast<LONG_PTR>(wanted.id));
+    NativeDisplay.windows[wanted.id].handle = handle;
 }
 
-void NativeUpdateWindow(const NativeWindowSpec& spec)
+void NativeUpdateWindow(const NativeWindowState& wanted)
 {
-    HWND handle = HandleOf(spec.id);
+    HWND handle = HandleOf(wanted.id);
     if (handle == nullptr)
         return;
-    SetWindowTextA(handle, spec.title.c_str());
-    PlaceWindow(handle, spec, 0);
+    SetWindowTextA(handle, wanted.title.c_str());
+    PlaceWindow(handle, wanted, 0);
 }
 
 void NativeShowWindow(std::uintptr_t id, bool visible)

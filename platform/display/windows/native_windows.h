@@ -16,7 +16,8 @@ struct NativeRect {
     int bottom = 0;
 };
 
-struct NativeWindowSpec {
+// A window as the window layer wants it shown.
+struct NativeWindowState {
     std::uintptr_t id = 0;    // the layer's window handle
     std::uintptr_t owner = 0; // the owner's id, 0 for none
     std::string title;
@@ -43,8 +44,8 @@ void NativeScreenSize(int& width, int& height);
 std::vector<NativeRect> NativeMonitors();
 void NativeCursorPosition(int& x, int& y);
 
-void NativeOpenWindow(const NativeWindowSpec& spec);
-void NativeUpdateWindow(const NativeWindowSpec& spec);
+void NativeOpenWindow(const NativeWindowState& wanted);
+void NativeUpdateWindow(const NativeWindowState& wanted);
 void NativeShowWindow(std::uintptr_t id, bool visible);
 void NativeRaiseWindow(std::uintptr_t id);
 void NativeCloseWindow(std::uintptr_t id);

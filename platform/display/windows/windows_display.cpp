@@ -20,15 +20,15 @@ NativeRect NativeOf(const RECT& rect)
     return NativeRect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
-NativeWindowSpec SpecOf(const SurfaceWindowInfo& info)
+NativeWindowState NativeStateOf(const SurfaceWindowInfo& info)
 {
-    NativeWindowSpec spec;
-    spec.id = IdOf(info.window);
-    spec.owner = IdOf(info.owner);
-    spec.title = info.title ? info.title : "";
-    spec.rect = NativeOf(info.rect);
-    spec.topmost = info.topmost || info.fullscreen;
-    return spec;
+    NativeWindowState wanted;
+    wanted.id = IdOf(info.window);
+    wanted.owner = IdOf(info.owner);
+    wanted.title = info.title ? info.title : "";
+    wanted.rect = NativeOf(info.rect);
+    wanted.topmost = info.topmost || info.fullscreen;
+    return wanted;
 }
 
 class InputFeed : public NativeEventSink {
@@ -88,11 +88,11 @@ public:
 
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
     {
-        NativeOpenWindow(SpecOf(info));
+        NativeOpenWindow(NativeStateOf(info));
     }
     void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
     {
-        NativeUpdateWindow(SpecOf(info));
+        NativeUpdateWindow(NativeStateOf(info));
     }
     void ShowSurfaceWindow(HWND window, bool visible) override
     {
