@@ -216,18 +216,14 @@ public:
         DisplayWindow* window = Find(handle);
         if (window == nullptr || (hosted_ && HostedWindowGone()))
             return;
-        if (!tableMade_ || tableVersion_ != palette.version) {
-            table_ = MakeXrgbTable(palette);
-            tableVersion_ = palette.version;
-            tableMade_ = true;
-        }
+        const XrgbTable& table = tables_.For(palette);
         bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
         if (!whole && !pixels.dirty)
             return;
         RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
         bool shown = true;
         for (const View& view : window->views)
-            shown = PresentToWindow(view.window, view.part, window->scale, pixels, table_, area) &&
+            shown = PresentToWindow(view.window, view.part, window->scale, pixels, table, area) &&
                     shown;
         window->presented = shown;
         window->presentedPaletteVersion = palette.version;
@@ -647,9 +643,7 @@ private:
     SDL_Rect desktop_;
     std::optional<int> scaleChosen_; // NIMBREL_SCALE
     std::vector<DisplayWindow> windows_;
-    XrgbTable table_{};
-    std::uint32_t tableVersion_ = 0;
-    bool tableMade_ = false;
+    XrgbTableCache tables_;
     SdlEventFeed events_;
     std::optional<Uint64> displayLookedAt_; // SDL's milliseconds
     Uint64 displayReadAt_ = 0;

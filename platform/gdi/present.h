@@ -14,6 +14,28 @@ using XrgbTable = std::array<std::uint32_t, systemPaletteSize>;
 // Made again whenever the palette's version has moved on.
 XrgbTable MakeXrgbTable(const SystemPalette& palette);
 
+// A driver's table for the palette it last showed, made again only when the
+// palette's version moves on.
+class XrgbTableCache {
+public:
+    const XrgbTable& For(const SystemPalette& palette)
+    {
+        if (!made_ || version_ != palette.version) {
+            table_ = MakeXrgbTable(palette);
+            version_ = palette.version;
+            made_ = true;
+        }
+        return table_;
+    }
+    const XrgbTable& Table() const { return table_; }
+    std::uint32_t Version() const { return version_; }
+
+private:
+    XrgbTable table_{};
+    std::uint32_t version_ = 0;
+    bool made_ = false;
+};
+
 // Converts `area` of the surface (clipped to it) into `target`, an image of
 // the surface's size whose rows start `pitchBytes` apart.
 void ConvertToXrgb(const Surface& surface, const XrgbTable& table, const RECT& area,

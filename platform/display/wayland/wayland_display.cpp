@@ -281,11 +281,7 @@ public:
         WaylandWindow* window = Find(handle);
         if (window == nullptr || window->views.empty())
             return;
-        if (!tableMade_ || tableVersion_ != palette.version) {
-            table_ = MakeXrgbTable(palette);
-            tableVersion_ = palette.version;
-            tableMade_ = true;
-        }
+        tables_.For(palette); // DrawViews converts through it
         bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
         if (!whole && !pixels.dirty)
             return;
@@ -383,7 +379,7 @@ private:
     {
         bool shown = true;
         for (auto& view : window.views)
-            shown = view->pixels->Draw(window.kept, table_, area, view->part) && shown;
+            shown = view->pixels->Draw(window.kept, tables_.Table(), area, view->part) && shown;
         return shown;
     }
 
@@ -391,7 +387,7 @@ private:
     {
         for (auto& window : windows_) {
             if (window->presented || window->views.empty() || window->kept.width == 0 ||
-                window->presentedPaletteVersion != tableVersion_)
+                window->presentedPaletteVersion != tables_.Version())
                 continue;
             window->presented =
                 DrawViews(*window, RECT{0, 0, window->kept.width, window->kept.height});
@@ -668,9 +664,7 @@ private:
     std::vector<std::unique_ptr<WaylandWindow>> windows_;
     std::optional<int> scaleChosen_; // NIMBREL_SCALE: the buffer scale of the windows of their own
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
-    XrgbTable table_{};
-    std::uint32_t tableVersion_ = 0;
-    bool tableMade_ = false;
+    XrgbTableCache tables_;
 };
 
 } // namespace

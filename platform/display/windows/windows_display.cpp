@@ -107,11 +107,7 @@ public:
 
     void Present(HWND window, const Surface& pixels, const SystemPalette& palette) override
     {
-        if (palette.version != tableVersion || !haveTable) {
-            table = MakeXrgbTable(palette);
-            tableVersion = palette.version;
-            haveTable = true;
-        }
+        const XrgbTable& table = tables.For(palette);
         // A new palette changes every pixel; otherwise only the dirty part.
         const RECT whole{0, 0, pixels.width, pixels.height};
         auto shown = shownVersions.find(window);
@@ -141,9 +137,7 @@ public:
 
 private:
     InputFeed feed;
-    XrgbTable table{};
-    std::uint32_t tableVersion = 0;
-    bool haveTable = false;
+    XrgbTableCache tables;
     std::map<HWND, std::uint32_t> shownVersions;
 };
 
