@@ -38,10 +38,10 @@ function(windows_buildable_sources out)
 endfunction()
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-# The POSIX files (profile files, record's output files) have Windows
-# counterparts or no use here.
+# The POSIX profile files have Windows counterparts; record's encoders have no
+# use here.
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
-  ".*/platform/(kernel/profile_file|display/output_file)\\.cpp$")
+  ".*/platform/(kernel/profile_file\\.cpp|display/encoders/.*)$")
 windows_buildable_sources(PLATFORM_SOURCES ${PLATFORM_SOURCES})
 # No font yet: text takes fixed cells and draws nothing.
 list(APPEND PLATFORM_SOURCES web/no_font.cpp)

@@ -1,7 +1,7 @@
 // The saver's dialogs as a person sees them, written beside the test binary
 // as PNG files to be looked at (docs/ holds copies): the setup dialog as it
 // opens, the change-password dialog, and the unlock prompt over the cloud.
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 #include "tests/support/saver_dialogs.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/display/ffmpeg_library.h"
+#include "platform/display/encoders/ffmpeg_library.h"
 
 #include <dlfcn.h>
 

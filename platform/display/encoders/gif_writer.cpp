@@ -1,6 +1,6 @@
-#include "platform/display/gif_writer.h"
+#include "platform/display/encoders/gif_writer.h"
 
-#include "platform/display/output_file.h"
+#include "platform/display/encoders/output_file.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/display/output_file.h"
+#include "platform/display/encoders/output_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 
-#include "platform/display/output_file.h"
+#include "platform/display/encoders/output_file.h"
 
 #include <png.h>
 #include <zlib.h>

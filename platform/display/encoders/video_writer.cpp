@@ -1,10 +1,16 @@
-#include "platform/display/video_writer.h"
+#include "platform/display/encoders/video_writer.h"
 
-#include "platform/display/ffmpeg_library.h"
-#include "platform/display/yuv420.h"
+#include "platform/display/encoders/ffmpeg_library.h"
+#include "platform/display/encoders/yuv420.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 // What each format is made of. The settings put speed first (x264's superfast
 // preset, libvpx's realtime deadline at its fastest), since a recording should
@@ -69,12 +75,104 @@ bool ApplyOptions(const FfmpegLibrary* av, void* target, const char* options)
 
 } // namespace
 
-VideoWriter::~VideoWriter()
+class VideoWriter::Impl {
+public:
+    ~Impl() { Close(); }
+
+    bool Open(const char* path, VideoFormat format, std::int16_t width, std::int16_t height,
+              std::uint32_t fps, int quality);
+    bool AddFrame(const Surface& surface, const SystemPalette& palette);
+    bool Close();
+    const std::string& Error() const { return error; }
+
+private:
+    // One encoder and the thread it runs on. With several lanes, each takes a
+    // run of frames in turn.
+    struct Lane {
+        AVCodecContext* encoder = nullptr;
+        AVPacket* packet = nullptr;
+        std::deque<AVFrame*> queued; // filled, in order, for this encoder
+        std::int64_t framesGiven = 0;
+        std::thread thread;
+    };
+
+    bool Fail(const std::string& reason);
+    bool HasFailed();
+    AVCodecContext* NewEncoder();
+    bool OpenStripFilter();
+    bool OpenFile(const char* url);
+    bool AllocateFrames();
+    bool StartLanes();
+    void RunLane(Lane& lane);
+    AVFrame* TakeFreeFrame();
+    void PutFrame(std::deque<AVFrame*>& list, AVFrame* frame);
+    std::size_t LaneOf(std::int64_t frame) const;
+    std::int64_t FrameOf(std::size_t lane, std::int64_t laneFrame) const;
+    bool Encode(Lane& lane, const AVFrame* input);
+    bool Deliver(Lane& lane, AVPacket* encoded);
+    bool WriteHeld(bool all);
+    bool Write(AVPacket* encoded);
+    bool Mux(AVPacket* encoded);
+    void StopLanes();
+    void Release();
+
+    const FfmpegLibrary* av = nullptr; // loaded at the first Open
+    const FormatChoice* choice = nullptr;
+    AVFormatContext* container = nullptr;
+    AVStream* stream = nullptr;
+    AVBSFContext* stripFilter = nullptr; // null when nothing is stripped
+    AVPacket* filtered = nullptr;
+    std::vector<AVFrame*> frames; // filled by AddFrame while others are encoded
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::uint32_t fps = 0;
+    int quality = 0;
+    int runFrames = 0; // frames of a lane's run, a second's; 0 with one lane
+    std::int64_t nextFrame = 0;
+    bool headerWritten = false;
+
+    // Shared with the lanes' threads, under `lock`.
+    std::vector<Lane> lanes;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<AVFrame*> freeFrames; // for AddFrame to fill
+    bool ending = false;             // Close: no frame comes any more
+    bool failed = false;
+    std::string error;
+
+    // The container, under `fileLock`: packets of later frames wait in `held`
+    // until those before them are written.
+    std::mutex fileLock;
+    std::map<std::int64_t, AVPacket*> held;
+    std::int64_t nextToWrite = 0;
+};
+
+VideoWriter::VideoWriter() : impl(std::make_unique<Impl>()) {}
+
+VideoWriter::~VideoWriter() = default;
+
+bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t width,
+                       std::int16_t height, std::uint32_t fps, int quality)
 {
-    Close();
+    return impl->Open(path, format, width, height, fps, quality);
 }
 
-bool VideoWriter::Fail(const std::string& reason)
+bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
+{
+    return impl->AddFrame(surface, palette);
+}
+
+bool VideoWriter::Close()
+{
+    return impl->Close();
+}
+
+const std::string& VideoWriter::Error() const
+{
+    return impl->Error();
+}
+
+bool VideoWriter::Impl::Fail(const std::string& reason)
 {
     {
         std::lock_guard guard(lock);
@@ -86,14 +184,14 @@ bool VideoWriter::Fail(const std::string& reason)
     return false;
 }
 
-bool VideoWriter::HasFailed()
+bool VideoWriter::Impl::HasFailed()
 {
     std::lock_guard guard(lock);
     return failed;
 }
 
-bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameWidth,
-                       std::int16_t frameHeight, std::uint32_t frameRate, int constantQuality)
+bool VideoWriter::Impl::Open(const char* path, VideoFormat format, std::int16_t frameWidth,
+                             std::int16_t frameHeight, std::uint32_t frameRate, int constantQuality)
 {
     if (container != nullptr)
         return false;
@@ -132,7 +230,7 @@ bool VideoWriter::Open(const char* path, VideoFormat format, std::int16_t frameW
     return false;
 }
 
-AVCodecContext* VideoWriter::NewEncoder()
+AVCodecContext* VideoWriter::Impl::NewEncoder()
 {
     const AVCodec* codec = av->avcodec_find_encoder_by_name(choice->encoder);
     if (codec == nullptr) {
@@ -168,7 +266,7 @@ AVCodecContext* VideoWriter::NewEncoder()
     return nullptr;
 }
 
-bool VideoWriter::OpenStripFilter()
+bool VideoWriter::Impl::OpenStripFilter()
 {
     stream = av->avformat_new_stream(container, nullptr);
     if (stream == nullptr ||
@@ -190,7 +288,7 @@ bool VideoWriter::OpenStripFilter()
     return true;
 }
 
-bool VideoWriter::OpenFile(const char* url)
+bool VideoWriter::Impl::OpenFile(const char* url)
 {
     // No version, creation time or random identifier goes into the file.
     container->flags |= AVFMT_FLAG_BITEXACT;
@@ -209,7 +307,7 @@ bool VideoWriter::OpenFile(const char* url)
     return true;
 }
 
-bool VideoWriter::AllocateFrames()
+bool VideoWriter::Impl::AllocateFrames()
 {
     filtered = av->av_packet_alloc();
     if (filtered == nullptr)
@@ -238,19 +336,19 @@ bool VideoWriter::AllocateFrames()
 // Encoding takes most of a video's time, so it runs beside the caller, which
 // meanwhile makes and converts the next frames. Each encoder gets the same
 // frames in the same order whatever the timing: the same bytes.
-bool VideoWriter::StartLanes()
+bool VideoWriter::Impl::StartLanes()
 {
     ending = false;
     try {
         for (Lane& lane : lanes)
-            lane.thread = std::thread(&VideoWriter::RunLane, this, std::ref(lane));
+            lane.thread = std::thread(&VideoWriter::Impl::RunLane, this, std::ref(lane));
     } catch (const std::system_error& e) {
         return Fail(std::string("cannot start the encoding threads: ") + e.what());
     }
     return true;
 }
 
-bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
+bool VideoWriter::Impl::AddFrame(const Surface& surface, const SystemPalette& palette)
 {
     if (container == nullptr || surface.width != width || surface.height != height)
         return false;
@@ -274,7 +372,7 @@ bool VideoWriter::AddFrame(const Surface& surface, const SystemPalette& palette)
 }
 
 // A frame to fill, once an encoder has handed one back; null after a failure.
-AVFrame* VideoWriter::TakeFreeFrame()
+AVFrame* VideoWriter::Impl::TakeFreeFrame()
 {
     std::unique_lock guard(lock);
     changed.wait(guard, [this] { return !freeFrames.empty() || failed; });
@@ -285,7 +383,7 @@ AVFrame* VideoWriter::TakeFreeFrame()
     return frame;
 }
 
-void VideoWriter::PutFrame(std::deque<AVFrame*>& list, AVFrame* frame)
+void VideoWriter::Impl::PutFrame(std::deque<AVFrame*>& list, AVFrame* frame)
 {
     {
         std::lock_guard guard(lock);
@@ -294,7 +392,7 @@ void VideoWriter::PutFrame(std::deque<AVFrame*>& list, AVFrame* frame)
     changed.notify_all();
 }
 
-std::size_t VideoWriter::LaneOf(std::int64_t frame) const
+std::size_t VideoWriter::Impl::LaneOf(std::int64_t frame) const
 {
     if (lanes.size() == 1)
         return 0;
@@ -302,7 +400,7 @@ std::size_t VideoWriter::LaneOf(std::int64_t frame) const
 }
 
 // The frame of the video that is a lane's laneFrame-th.
-std::int64_t VideoWriter::FrameOf(std::size_t lane, std::int64_t laneFrame) const
+std::int64_t VideoWriter::Impl::FrameOf(std::size_t lane, std::int64_t laneFrame) const
 {
     if (lanes.size() == 1)
         return laneFrame;
@@ -313,7 +411,7 @@ std::int64_t VideoWriter::FrameOf(std::size_t lane, std::int64_t laneFrame) cons
 
 // A lane's thread: encodes the lane's frames in order until Close, then
 // drains the encoder. After a failure the frames are handed back unencoded.
-void VideoWriter::RunLane(Lane& lane)
+void VideoWriter::Impl::RunLane(Lane& lane)
 {
     if (lane.encoder == nullptr)
         lane.encoder = NewEncoder();
@@ -337,7 +435,7 @@ void VideoWriter::RunLane(Lane& lane)
 }
 
 // Feeds a lane's encoder a frame (null: the end) and passes on what comes out.
-bool VideoWriter::Encode(Lane& lane, const AVFrame* input)
+bool VideoWriter::Impl::Encode(Lane& lane, const AVFrame* input)
 {
     if (int code = av->avcodec_send_frame(lane.encoder, input); code < 0)
         return Fail("the encoder failed: " + AvError(av, code));
@@ -355,7 +453,7 @@ bool VideoWriter::Encode(Lane& lane, const AVFrame* input)
 // Passes a lane's packet on to the file in the video's order. One encoder
 // gives its packets in that order. Those of several lanes are put back in it
 // by their frames: VP9 without lag makes one packet a frame, as it comes.
-bool VideoWriter::Deliver(Lane& lane, AVPacket* encoded)
+bool VideoWriter::Impl::Deliver(Lane& lane, AVPacket* encoded)
 {
     std::lock_guard guard(fileLock);
     if (lanes.size() == 1)
@@ -375,7 +473,7 @@ bool VideoWriter::Deliver(Lane& lane, AVPacket* encoded)
 }
 
 // Writes the held packets that follow those written; with `all`, every one.
-bool VideoWriter::WriteHeld(bool all)
+bool VideoWriter::Impl::WriteHeld(bool all)
 {
     while (!held.empty() && (all || held.begin()->first == nextToWrite)) {
         AVPacket* packet = held.begin()->second;
@@ -390,7 +488,7 @@ bool VideoWriter::WriteHeld(bool all)
 }
 
 // Passes a packet (null: the end) through the strip filter into the file.
-bool VideoWriter::Write(AVPacket* encoded)
+bool VideoWriter::Impl::Write(AVPacket* encoded)
 {
     if (stripFilter == nullptr)
         return encoded == nullptr || Mux(encoded);
@@ -407,7 +505,7 @@ bool VideoWriter::Write(AVPacket* encoded)
     }
 }
 
-bool VideoWriter::Mux(AVPacket* encoded)
+bool VideoWriter::Impl::Mux(AVPacket* encoded)
 {
     av->av_packet_rescale_ts(encoded, AVRational{1, static_cast<int>(fps)}, stream->time_base);
     encoded->stream_index = stream->index;
@@ -417,7 +515,7 @@ bool VideoWriter::Mux(AVPacket* encoded)
 }
 
 // Waits for the lanes to encode what they were given and to drain.
-void VideoWriter::StopLanes()
+void VideoWriter::Impl::StopLanes()
 {
     {
         std::lock_guard guard(lock);
@@ -429,7 +527,7 @@ void VideoWriter::StopLanes()
             lane.thread.join();
 }
 
-bool VideoWriter::Close()
+bool VideoWriter::Impl::Close()
 {
     if (container == nullptr)
         return false; // never opened, or Open failed and released what it had
@@ -447,7 +545,7 @@ bool VideoWriter::Close()
     return !failed;
 }
 
-void VideoWriter::Release()
+void VideoWriter::Impl::Release()
 {
     if (container != nullptr)
         av->avio_closep(&container->pb);

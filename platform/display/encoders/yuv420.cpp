@@ -1,4 +1,4 @@
-#include "platform/display/yuv420.h"
+#include "platform/display/encoders/yuv420.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Draws every piece of the chrome, the icons and text on one sheet and
 // writes it beside the test binary as chrome_sample.png, to be looked at.
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 #include "platform/gdi/chrome.h"
 #include "platform/gdi/text.h"
 #include "tests/platform/gdi/paint_test_support.h"

@@ -3,7 +3,7 @@
 // to be looked at.
 #include "tests/platform/user/dialog_fixture.h"
 
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 #include "platform/gdi/chrome.h"
 
 #include <filesystem>

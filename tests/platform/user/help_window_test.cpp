@@ -1,4 +1,4 @@
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 #include "platform/gdi/painter.h"
 #include "platform/kernel/module.h"
 #include "platform/user/dialog.h"

@@ -1,6 +1,6 @@
 #include "platform/user/message_box.h"
 
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 #include "platform/gdi/text.h"
 #include "platform/user/dialog.h"
 #include "tests/platform/user/window_test_support.h"

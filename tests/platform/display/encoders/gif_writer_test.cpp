@@ -1,6 +1,6 @@
-#include "platform/display/gif_writer.h"
+#include "platform/display/encoders/gif_writer.h"
 
-#include "tests/platform/display/display_test_support.h"
+#include "tests/platform/display/encoders/encoder_test_support.h"
 
 #include <gif_lib.h>
 

@@ -1,6 +1,6 @@
-#include "platform/display/output_file.h"
+#include "platform/display/encoders/output_file.h"
 
-#include "tests/platform/display/display_test_support.h"
+#include "tests/platform/display/encoders/encoder_test_support.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

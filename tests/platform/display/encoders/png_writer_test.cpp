@@ -1,6 +1,6 @@
-#include "platform/display/png_writer.h"
+#include "platform/display/encoders/png_writer.h"
 
-#include "tests/platform/display/display_test_support.h"
+#include "tests/platform/display/encoders/encoder_test_support.h"
 
 #include <png.h>
 

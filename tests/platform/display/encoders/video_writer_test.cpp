@@ -1,6 +1,6 @@
-#include "platform/display/video_writer.h"
+#include "platform/display/encoders/video_writer.h"
 
-#include "tests/platform/display/display_test_support.h"
+#include "tests/platform/display/encoders/encoder_test_support.h"
 #include "tests/support/video_probe.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "platform/display/yuv420.h"
+#include "platform/display/encoders/yuv420.h"
 
-#include "tests/platform/display/display_test_support.h"
+#include "tests/platform/display/encoders/encoder_test_support.h"
 
 #include <array>
 
