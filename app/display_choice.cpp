@@ -1,7 +1,7 @@
 #include "app/display_choice.h"
 
 #include "app/program_entry.h"
-#include "platform/display/sdl_display.h"
+#include "platform/display/sdl/sdl_display.h"
 #include "platform/display/wayland/wayland_display.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"

@@ -2,7 +2,7 @@
 
 #include "app/exit_codes.h"
 #include "app/program_entry.h"
-#include "platform/display/sdl_display.h"
+#include "platform/display/sdl/sdl_display.h"
 #include "platform/user/display_driver.h"
 #include "resources/resources.h"
 

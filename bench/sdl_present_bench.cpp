@@ -4,7 +4,7 @@
 // XRGB frame, the floor that any presentation pays. Every size reports ns
 // per pixel.
 #include "bench/heap_allocations.h"
-#include "platform/display/sdl_present.h"
+#include "platform/display/sdl/sdl_present.h"
 #include "platform/gdi/xrgb_rows.h"
 
 #include <benchmark/benchmark.h>

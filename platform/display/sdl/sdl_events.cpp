@@ -1,4 +1,4 @@
-#include "platform/display/sdl_events.h"
+#include "platform/display/sdl/sdl_events.h"
 
 #include "platform/display/ansi_text.h"
 #include "platform/display/key_character.h"

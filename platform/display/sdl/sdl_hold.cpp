@@ -1,7 +1,7 @@
-#include "platform/display/sdl_hold.h"
+#include "platform/display/sdl/sdl_hold.h"
 
-#include "platform/display/sdl_x11.h"
-#include "platform/display/sdl_x11_fullscreen.h"
+#include "platform/display/sdl/sdl_x11.h"
+#include "platform/display/sdl/sdl_x11_fullscreen.h"
 
 void SdlDesktopHold::Take(const std::vector<SDL_Window*>& views)
 {

@@ -1,4 +1,4 @@
-#include "platform/display/sdl_hosted.h"
+#include "platform/display/sdl/sdl_hosted.h"
 
 #include <SDL_syswm.h>
 

@@ -1,6 +1,6 @@
-#include "platform/display/sdl_layout.h"
+#include "platform/display/sdl/sdl_layout.h"
 
-#include "platform/display/sdl_x11.h"
+#include "platform/display/sdl/sdl_x11.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "platform/display/sdl_present.h"
+#include "platform/display/sdl/sdl_present.h"
 
-#include "platform/display/sdl_xshm.h"
+#include "platform/display/sdl/sdl_xshm.h"
 
 #include <algorithm>
 #include <optional>

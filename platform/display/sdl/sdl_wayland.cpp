@@ -1,6 +1,6 @@
-#include "platform/display/sdl_wayland.h"
+#include "platform/display/sdl/sdl_wayland.h"
 
-#include "platform/display/sdl_display.h"
+#include "platform/display/sdl/sdl_display.h"
 
 #include <SDL_syswm.h>
 #include <wayland-client.h>

@@ -1,6 +1,6 @@
-#include "platform/display/sdl_x11.h"
+#include "platform/display/sdl/sdl_x11.h"
 #include "platform/display/display_scale.h"
-#include "platform/display/sdl_x11_window.h"
+#include "platform/display/sdl/sdl_x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

@@ -1,5 +1,5 @@
-#include "platform/display/sdl_x11_fullscreen.h"
-#include "platform/display/sdl_x11_window.h"
+#include "platform/display/sdl/sdl_x11_fullscreen.h"
+#include "platform/display/sdl/sdl_x11_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>

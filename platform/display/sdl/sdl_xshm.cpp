@@ -1,6 +1,6 @@
-#include "platform/display/sdl_xshm.h"
+#include "platform/display/sdl/sdl_xshm.h"
 
-#include "platform/display/sdl_x11_window.h"
+#include "platform/display/sdl/sdl_x11_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

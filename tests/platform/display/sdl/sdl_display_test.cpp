@@ -1,7 +1,7 @@
 // The SDL display on the X server of the tests (Xvfb under scripts/test):
 // windows where the window manager puts them, input as messages, and
 // pixels on the screen. Skipped when no X display can be reached.
-#include "platform/display/sdl_display.h"
+#include "platform/display/sdl/sdl_display.h"
 
 #include "platform/user/display_driver.h"
 #include "tests/platform/user/window_test_support.h"

@@ -1,4 +1,4 @@
-#include "platform/display/sdl_events.h"
+#include "platform/display/sdl/sdl_events.h"
 
 #include "tests/platform/user/window_test_support.h"
 

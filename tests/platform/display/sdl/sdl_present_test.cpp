@@ -1,4 +1,4 @@
-#include "platform/display/sdl_present.h"
+#include "platform/display/sdl/sdl_present.h"
 
 #include <gtest/gtest.h>
 
