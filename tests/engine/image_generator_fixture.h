@@ -1,5 +1,5 @@
-// Shared by the image generator's tests: a fixture that leaves the
-// generator, the settings and the failure switches as it found them, and
+// Shared by the image generator's tests: a fixture that starts and ends
+// with the saver's records and the kernel at rest, and
 // helpers that choose or count draws of SaverRandom.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include "platform/kernel/failures.h"
 #include "settings/settings_store.h"
 #include "random/saver_random.h"
+#include "tests/support/kernel_gdi.h"
+#include "tests/support/saver_records.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +49,12 @@ inline std::int16_t EarlierDraw(int back)
     return static_cast<std::int16_t>((state >> 16) & 0x7FFF);
 }
 
-class ImageGeneratorTest : public ::testing::Test {
+class ImageGeneratorTest : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
-        ImageGenerator = {};
-        SaverSettings = {};
+        KernelGdiTest::SetUp();
+        ResetSaverRecords();
         SeedSaverRandom(1);
         blocksBefore = LiveMemoryBlocks();
     }
@@ -62,8 +63,8 @@ protected:
     {
         if (ImageGenerator.buffersAllocated)
             FreeBuffers();
-        ImageGenerator = {};
-        ClearFailures();
+        ResetSaverRecords();
+        KernelGdiTest::TearDown();
         EXPECT_EQ(LiveMemoryBlocks(), blocksBefore);
     }
 

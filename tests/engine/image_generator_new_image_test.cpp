@@ -15,8 +15,6 @@ protected:
     void SetUp() override
     {
         ImageGeneratorTest::SetUp();
-        ResetSystemPalette();
-        PaletteAnimator = PaletteAnimatorState{};
         surface.Resize(64, 48);
         dc = CreateDeviceContext(&surface, POINT{0, 0}, RECT{0, 0, 64, 48});
         SaverSettings.width = 64;

@@ -3,6 +3,7 @@
 
 #include "platform/api.h"
 #include "tests/support/headless_platform.h"
+#include "tests/support/saver_records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ protected:
     void SetUp() override
     {
         HeadlessPlatformTest::SetUp();
-        SaverHost = SaverHostRecord{};
+        ResetSaverRecords();
         SaverHost.HelpMessage = RegisterWindowMessage("Screen Saver.Nimbrel");
         WNDCLASS plain{};
         plain.lpfnWndProc = DefWindowProc;

@@ -4,6 +4,7 @@
 
 #include "tests/palette/draw_counting.h"
 #include "tests/support/headless_platform.h"
+#include "tests/support/saver_records.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ protected:
     void SetUp() override
     {
         HeadlessPlatformTest::SetUp();
-        PaletteAnimator = PaletteAnimatorState{};
-        WaveTable.fill(0);
+        ResetSaverRecords();
         SeedSaverRandom(1);
         surface.Resize(16, 16);
         dc = CreateDeviceContext(&surface, POINT{0, 0}, RECT{0, 0, 16, 16});

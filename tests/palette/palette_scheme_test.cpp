@@ -4,6 +4,8 @@
 #include "palette/wave_tables.h"
 
 #include "tests/palette/draw_counting.h"
+#include "tests/support/kernel_gdi.h"
+#include "tests/support/saver_records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +13,16 @@
 
 namespace {
 
-class PaletteScheme : public ::testing::Test {
+class PaletteScheme : public KernelGdiTest {
 protected:
     PaletteBlock block{};
     PaletteContext ctx{};
 
     void SetUp() override
     {
+        KernelGdiTest::SetUp();
+        ResetSaverRecords();
         UseVirtualClock(5000);
-        PaletteAnimator = PaletteAnimatorState{};
-        WaveTable.fill(0);
-        SeedSaverRandom(0);
         ctx.palette = &block;
         ctx.lifetime = 15000;
         ctx.shifted = 1;

@@ -1,6 +1,8 @@
 #include "palette/wave_tables.h"
 
 #include "tests/palette/draw_counting.h"
+#include "tests/support/kernel_gdi.h"
+#include "tests/support/saver_records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +10,12 @@
 
 namespace {
 
-class WaveTables : public ::testing::Test {
+class WaveTables : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        WaveTable.fill(0);
-        SeedSaverRandom(0);
+        KernelGdiTest::SetUp();
+        ResetSaverRecords();
     }
 };
 

@@ -4,6 +4,8 @@
 #include "platform/api.h"
 #include "platform/kernel/failures.h"
 #include "resources/resources.h"
+#include "tests/support/kernel_gdi.h"
+#include "tests/support/saver_records.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +34,15 @@ void PrintTo(const Values& v, std::ostream* out)
 
 constexpr Values defaults{50, 30, 15, 30, 4, 0, 1};
 
-class SettingsStore : public ::testing::Test {
+class SettingsStore : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
-        SaverHost = SaverHostRecord{};
+        KernelGdiTest::SetUp();
+        ResetSaverRecords();
         SaverHost.ModuleInstance = RegisterModule(SaverModuleResources);
-        SaverSettings = SaverSettingsRecord{};
-        LoadedTexts = LoadedTextsRecord{};
-        SettingsOverride = SettingsOverrideRecord{};
         LoadStrings();
     }
-    void TearDown() override { ClearFailures(); }
     void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
     std::string IniText() { return temp.ReadFile("control.ini"); }
     TempHome temp;

@@ -110,7 +110,7 @@ protected:
 
     void SetUp() override
     {
-        ResetPlatform(startTick);
+        ResetHeadlessPlatform(startTick);
         ResetSaverRecords(); // the saver may run too
         instance = RegisterModule(SaverModuleResources);
     }

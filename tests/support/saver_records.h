@@ -9,6 +9,8 @@
 #include "host/saver_input.h"
 #include "host/unlock_prompt.h"
 #include "palette/palette_animator.h"
+#include "palette/wave_tables.h"
+#include "random/saver_random.h"
 #include "settings/config_dialog.h"
 #include "settings/settings_store.h"
 
@@ -17,6 +19,8 @@ inline void ResetSaverRecords()
     SaverEngine = SaverEngineRecord{};
     ImageGenerator = ImageGeneratorRecord{};
     PaletteAnimator = PaletteAnimatorState{};
+    WaveTable = Wave{};
+    SaverRandom = SaverRandomState{};
     SaverInput = SaverInputRecord{};
     SaverHost = SaverHostRecord{};
     UnlockPrompt = UnlockPromptRecord{};

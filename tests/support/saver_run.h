@@ -32,7 +32,7 @@ protected:
     // Everything as at program start again, for one more run in the same test.
     void Restart()
     {
-        ResetPlatform(startTick);
+        ResetHeadlessPlatform(startTick);
         ResetSaverRecords();
         instance = RegisterModule(SaverModuleResources);
     }

@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi.h"
 
 #include "tests/platform/gdi/gdi_test_support.h"
+#include "tests/support/kernel_gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ struct DibDescription {
     const BITMAPINFO* Get() const { return reinterpret_cast<const BITMAPINFO*>(this); }
 };
 
-class BlitTest : public ::testing::Test {
+class BlitTest : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        ResetSystemPalette();
+        KernelGdiTest::SetUp();
         surface.Resize(8, 6);
         std::fill(surface.pixels.begin(), surface.pixels.end(), BYTE{7});
         surface.MarkClean();
@@ -51,7 +52,7 @@ protected:
         if (palette != 0)
             DeleteObject(palette);
         DestroyDeviceContext(dc);
-        ResetSystemPalette();
+        KernelGdiTest::TearDown();
     }
     // Logical entry i of a realized reserved palette shows system entry 10 + i.
     void SelectReservedPalette(int entries)

@@ -1,24 +1,24 @@
 #include "platform/gdi/gdi.h"
 
 #include "platform/kernel/failures.h"
+#include "tests/support/kernel_gdi.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DeviceContextTest : public ::testing::Test {
+class DeviceContextTest : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
+        KernelGdiTest::SetUp();
         SetScreenSize(800, 600);
         desktop = CreateDeviceContext(nullptr, POINT{0, 0}, RECT{0, 0, 800, 600});
     }
     void TearDown() override
     {
         DestroyDeviceContext(desktop);
-        ClearFailures();
-        SetScreenSize(640, 480);
+        KernelGdiTest::TearDown();
     }
     HDC desktop = 0;
 };

@@ -1,16 +1,17 @@
 #include "platform/gdi/gdi.h"
 
 #include "tests/platform/gdi/gdi_test_support.h"
+#include "tests/support/kernel_gdi.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PaletteTest : public ::testing::Test {
+class PaletteTest : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        ResetSystemPalette();
+        KernelGdiTest::SetUp();
         surface.Resize(8, 8);
         dc = CreateDeviceContext(&surface, POINT{0, 0}, RECT{0, 0, 8, 8});
     }
@@ -20,7 +21,7 @@ protected:
         for (HPALETTE palette : made)
             DeleteObject(palette);
         DestroyDeviceContext(dc);
-        ResetSystemPalette();
+        KernelGdiTest::TearDown();
     }
     static HPALETTE DefaultPalette() { return GetStockObject(DEFAULT_PALETTE); }
     HPALETTE Make(const PaletteBuffer& buffer)

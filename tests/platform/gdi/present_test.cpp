@@ -1,5 +1,7 @@
 #include "platform/gdi/present.h"
 
+#include "tests/support/kernel_gdi.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,9 +9,10 @@
 
 namespace {
 
-TEST(Present, ConvertsTheAreaThroughThePaletteIntoPitchedRows)
+class Present : public KernelGdiTest {};
+
+TEST_F(Present, ConvertsTheAreaThroughThePaletteIntoPitchedRows)
 {
-    ResetSystemPalette();
     SystemPalette palette = TheSystemPalette();
     palette.entries[100] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
     XrgbTable table = MakeXrgbTable(palette);
@@ -28,9 +31,8 @@ TEST(Present, ConvertsTheAreaThroughThePaletteIntoPitchedRows)
     EXPECT_EQ(target[0], untouched);
 }
 
-TEST(Present, ConvertsIntoAnImageOfAPartOfTheSurface)
+TEST_F(Present, ConvertsIntoAnImageOfAPartOfTheSurface)
 {
-    ResetSystemPalette();
     XrgbTable table = MakeXrgbTable(TheSystemPalette());
     Surface surface;
     surface.Resize(4, 3);
@@ -46,7 +48,7 @@ TEST(Present, ConvertsIntoAnImageOfAPartOfTheSurface)
 // Areas that reach past an odd-sized surface on each side: each pixel of
 // the area inside the surface is the table's entry for its index, and
 // nothing else of the image is written.
-TEST(Present, ConvertsClippedAreasLikeAPlainLookUp)
+TEST_F(Present, ConvertsClippedAreasLikeAPlainLookUp)
 {
     std::mt19937 random(7);
     Surface surface;

@@ -1,5 +1,7 @@
 #include "platform/gdi/surface.h"
 
+#include "tests/support/kernel_gdi.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,10 +24,9 @@ constexpr StaticColour staticColourTable[] = {
     {254, 0x00, 0xFF, 0xFF}, {255, 0xFF, 0xFF, 0xFF},
 };
 
-class SystemPaletteTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetSystemPalette(); }
-};
+class SystemPaletteTest : public KernelGdiTest {};
+
+class Screen : public KernelGdiTest {};
 
 TEST_F(SystemPaletteTest, HoldsTheTwentyStaticColoursAndBlackFreeEntries)
 {
@@ -69,7 +70,7 @@ TEST_F(SystemPaletteTest, NearestStaticColourPicksTheClosestFixedEntry)
     EXPECT_NE(NearestStaticColour(0x12, 0x34, 0x56), 10);
 }
 
-TEST(Screen, DefaultsToVgaSizeAndIgnoresEmptySizes)
+TEST_F(Screen, DefaultsToVgaSizeAndIgnoresEmptySizes)
 {
     EXPECT_EQ(ScreenWidth(), 640);
     EXPECT_EQ(ScreenHeight(), 480);
@@ -77,7 +78,6 @@ TEST(Screen, DefaultsToVgaSizeAndIgnoresEmptySizes)
     SetScreenSize(0, 200);
     EXPECT_EQ(ScreenWidth(), 1920);
     EXPECT_EQ(ScreenHeight(), 1080);
-    SetScreenSize(640, 480);
 }
 
 TEST(Surface, DirtyAreaGrowsToCoverEveryChangeWithinTheSurface)

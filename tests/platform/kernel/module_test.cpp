@@ -1,6 +1,7 @@
 #include "platform/kernel/module.h"
 
 #include "platform/kernel/failures.h"
+#include "tests/support/kernel_gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,18 @@ LRESULT TestProcedure(HWND, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-class Module : public ::testing::Test {
+class Module : public KernelGdiTest {
 protected:
     void SetUp() override
     {
-        ClearFailures();
+        KernelGdiTest::SetUp();
         unsetenv("NIMBREL_DEBUG");
         instance = RegisterModule(testModule);
     }
     void TearDown() override
     {
-        ClearFailures();
         unsetenv("NIMBREL_DEBUG");
+        KernelGdiTest::TearDown();
     }
 
     HINSTANCE instance = 0;

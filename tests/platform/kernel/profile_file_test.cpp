@@ -4,7 +4,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/profile_file.h"
 
-#include "tests/support/temp_home.h"
+#include "tests/platform/kernel/profile_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,25 +32,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ProfileFile : public ::testing::Test {
+class ProfileFile : public Profile {
 protected:
     void SetUp() override
     {
-        ClearFailures();
+        Profile::SetUp();
         fs::create_directories(home);
     }
-    void TearDown() override { ClearFailures(); }
 
-    std::string ReadString(const char* section, const char* key)
-    {
-        char out[64];
-        GetPrivateProfileString(section, key, "(default)", out, sizeof out, "control.ini");
-        return out;
-    }
-
-    TempHome temp;
-    const std::string root = temp.Root();
-    const std::string home = temp.Home();
     const std::string path = home + "/control.ini";
 };
 

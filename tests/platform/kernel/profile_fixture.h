@@ -4,6 +4,7 @@
 
 #include "platform/kernel/profile.h"
 
+#include "tests/support/kernel_gdi.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ inline std::string KeyName(char writer, int number)
 
 inline constexpr const char* saverSection = "Screen Saver.Nimbrel";
 
-class Profile : public ::testing::Test {
+class Profile : public KernelGdiTest {
 protected:
     void WriteIni(const std::string& text) { temp.WriteFile("control.ini", text); }
     std::string IniText() { return temp.ReadFile("control.ini"); }

@@ -386,7 +386,6 @@ TEST_F(InputTest, CloseRequestIsTheSystemMenusCloseForAnEnabledWindow)
 // whole screen cover it again and repaint; the others stay as they were.
 TEST_F(InputTest, AScreenResizedIsCoveredAgainByTheWindowsThatCoveredIt)
 {
-    SetDisplayBackend(MakeHeadlessDisplay(640, 480));
     HWND cover = MakeFullscreen();
     HWND small = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
     Pump();

@@ -14,17 +14,6 @@ constexpr UINT unavailable = MF_GRAYED | MF_DISABLED;
 struct HookLog {
     std::vector<std::int16_t> codes;
     SurfacePixels pixelsWhileOpen; // the window's surface at the first menu message
-    // The middle of the system-menu box, on the screen.
-    POINT BoxOnScreen() const
-    {
-        RECT box = SystemMenuBoxOf(window);
-        EXPECT_LT(box.left, box.right);
-        RECT outer{};
-        GetWindowRect(window, &outer);
-        return POINT{static_cast<std::int16_t>(outer.left + (box.left + box.right) / 2),
-                     static_cast<std::int16_t>(outer.top + (box.top + box.bottom) / 2)};
-    }
-
     HWND window = 0;
 };
 

@@ -47,7 +47,7 @@ class WindowTest : public HeadlessPlatformTest {
 protected:
     void SetUp() override
     {
-        ResetPlatform(startTick);
+        ResetHeadlessPlatform(startTick);
         testLog = MessageLog{};
         WNDCLASS windowClass{};
         windowClass.style = CS_DBLCLKS;
@@ -73,7 +73,8 @@ protected:
 
     static HWND MakeFullscreen()
     {
-        return MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, WS_EX_TOPMOST);
+        return MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, startScreenWidth, startScreenHeight, 0,
+                          WS_EX_TOPMOST);
     }
 
     // Handles every message there is now, without waiting for the clock.

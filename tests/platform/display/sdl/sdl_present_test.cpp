@@ -1,5 +1,7 @@
 #include "platform/display/sdl/sdl_present.h"
 
+#include "tests/support/kernel_gdi.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,15 +9,15 @@
 namespace {
 
 // A window of SDL's in-memory video driver: its surface is XRGB8888, as on a desktop.
-class SdlPresentTest : public testing::Test {
+class SdlPresentTest : public KernelGdiTest {
 protected:
     void SetUp() override
     {
+        KernelGdiTest::SetUp();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("", 0, 0, 2, 2, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        ResetSystemPalette();
         table = MakeXrgbTable(TheSystemPalette());
         surface.Resize(4, 3);
         surface.pixels = {0, 0, 0,   0,   //
@@ -27,6 +29,7 @@ protected:
         if (window != nullptr)
             SDL_DestroyWindow(window);
         SDL_Quit();
+        KernelGdiTest::TearDown();
     }
 
     std::vector<std::uint32_t> WindowPixels() const
