@@ -2,7 +2,6 @@
 // (openbox), on two monitors, on a screen that grows, on a server that goes
 // away. Skipped when Xvfb (or openbox, for those tests) is missing.
 #include "tests/app/real_display_fixture.h"
-#include "tests/support/private_x_server.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,30 +13,21 @@ constexpr std::uint32_t rootColour = 0x336699;
 // The background of a popup window over the saver.
 constexpr std::uint32_t popupColour = 0x00FF00;
 
-class RealDesktopTest : public RealDisplayTest {
+class RealDesktopTest : public PrivateServerTest {
 protected:
-    // Starts the server; the tests of the fixture call it first.
+    // The server with the root's colour, under openbox if `windowManager`.
     void StartServer(const std::string& screen, bool windowManager,
                      const std::vector<std::string>& options = {})
     {
-        if (!ProgramInstalled("/usr/bin/Xvfb"))
-            GTEST_SKIP() << "no Xvfb";
         if (windowManager && !ProgramInstalled("/usr/bin/openbox"))
             GTEST_SKIP() << "no openbox";
-        server_.emplace(screen, home_.Root(), options);
-        ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
+        PrivateServerTest::StartServer(screen, options);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(XCommand("xsetroot -solid '#336699'"));
         if (windowManager) {
             ASSERT_TRUE(server_->StartWindowManager(home_.Root()));
         }
-        RealDisplayTest::SetUp();
-    }
-    void SetUp() override {}
-
-    void TearDown() override
-    {
-        screen_.reset();
-        server_.reset();
     }
 
     static bool RootShows(const Screenshot& shot)
@@ -125,8 +115,6 @@ protected:
         std::this_thread::sleep_for(1s);
         return WaitToSee(CoveredByACloud, 5s);
     }
-
-    std::optional<PrivateXServer> server_;
 };
 
 // Another window that the window manager focuses, its show-desktop and
@@ -166,8 +154,7 @@ TEST_F(RealDesktopTest, UnderAWindowManagerTheSaverKeepsTheScreenAndTheKeyboard)
         ASSERT_TRUE(WaitForPrompt(blueBefore, false)) << attempt.name;
         ASSERT_TRUE(saver->Running()) << attempt.name;
     }
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0);
+    EXPECT_EQ(Terminate(*saver), 0);
 }
 
 // Started while the window manager shows the desktop (and so maps no
@@ -180,8 +167,7 @@ TEST_F(RealDesktopTest, ASaverStartedOverAShownDesktopCoversItAllTheSame)
     ASSERT_TRUE(XCommand("wmctrl -k on"));
     std::unique_ptr<ChildProcess> saver = Start("/s");
     EXPECT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0) << "the saver hangs";
+    EXPECT_EQ(Terminate(*saver), 0) << "the saver hangs";
 }
 
 // A close request from the window manager (WM_DELETE_WINDOW) is the system
@@ -209,8 +195,7 @@ TEST_F(RealDesktopTest, CloseRequestsLeaveTheProtectedSaverAndOneSigtermEndsIt)
     ASSERT_TRUE(saver->Running());
     EXPECT_TRUE(WaitForPrompt(blueBefore)) << "a close request cancelled the prompt";
 
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0) << "SIGTERM with the prompt up";
+    EXPECT_EQ(Terminate(*saver), 0) << "SIGTERM with the prompt up";
 }
 
 bool LockFree(const std::string& home)
@@ -281,8 +266,7 @@ TEST_F(RealDesktopTest, ThePromptComesUpOnThePointersMonitor)
     }
     EXPECT_GT(right, 1000);
     EXPECT_LT(left, right / 10) << "the prompt lies across the seam";
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0);
+    EXPECT_EQ(Terminate(*saver), 0);
 }
 
 // Two monitors, with and without a window manager: another client that
@@ -357,8 +341,7 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
         EXPECT_LT(blue[1], blue[0] / 10) << "the prompt lies across the seam";
 
         ASSERT_NO_FATAL_FAILURE(moveSeam(1600, "while the prompt is up"));
-        kill(saver->Pid(), SIGTERM);
-        EXPECT_EQ(saver->WaitFor(5s), 0);
+        EXPECT_EQ(Terminate(*saver), 0);
         TearDown();
     }
 }
@@ -383,8 +366,7 @@ TEST_F(RealDesktopTest, AChangeOfTheMonitorsIsNoMovementOfThePointer)
         ASSERT_TRUE(XCommand(change));
         EXPECT_FALSE(saver->WaitFor(2s)) << saver->Output();
     }
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0);
+    EXPECT_EQ(Terminate(*saver), 0);
 }
 
 // A window that no window manager stacks (override-redirect, as a menu or a
@@ -423,8 +405,7 @@ TEST_F(RealDesktopTest, AWindowMappedOverTheSaverGoesUnderItAgain)
         EXPECT_FALSE(popupShows(*shot)) << moment << ": the popup stays over the saver";
         EXPECT_TRUE(saver->Running()) << moment;
     }
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0);
+    EXPECT_EQ(Terminate(*saver), 0);
 }
 
 // A server that shares no memory with its clients (as across a network):
@@ -461,8 +442,7 @@ TEST_F(RealDesktopTest, AScreenThatGrowsIsCoveredAgain)
     EXPECT_TRUE(WaitToSee(
         [](const Screenshot& shot) { return shot.width == 1280 && CoveredByACloud(shot); }, 60s))
         << "no cloud over the grown screen";
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0);
+    EXPECT_EQ(Terminate(*saver), 0);
 }
 
 } // namespace

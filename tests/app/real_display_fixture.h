@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/password.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/x_screen.h"
@@ -61,6 +62,13 @@ protected:
                                            stored + "\n");
     }
 
+    // SIGTERM; the exit code within 5 s (none while it still runs).
+    static std::optional<int> Terminate(ChildProcess& program)
+    {
+        program.Signal(SIGTERM);
+        return program.WaitFor(5s);
+    }
+
     std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
 
     // Waits until the screenshot satisfies `seen`; false after `limit`.
@@ -102,4 +110,29 @@ protected:
     TempHome home_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+};
+
+// The program on an X server of the test's own, which the test starts first.
+class PrivateServerTest : public RealDisplayTest {
+protected:
+    void SetUp() override {}
+
+    void TearDown() override
+    {
+        screen_.reset();
+        server_.reset();
+    }
+
+    // Xvfb with screen 0 of `screen` ("1280x1024x24") and more `options`;
+    // skips the test where Xvfb is missing.
+    void StartServer(const std::string& screen, const std::vector<std::string>& options = {})
+    {
+        if (!ProgramInstalled("/usr/bin/Xvfb"))
+            GTEST_SKIP() << "no Xvfb";
+        server_.emplace(screen, home_.Root(), options);
+        ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
+        RealDisplayTest::SetUp();
+    }
+
+    std::optional<PrivateXServer> server_;
 };

@@ -1,13 +1,8 @@
 // The program on the real display: `nimbrel /s` and `nimbrel /c` on the X
 // server of the tests (Xvfb under scripts/test), watched through screenshots
 // and driven with xdotool. Skipped when no X display can be reached.
-#include "app/program_entry.h"
-#include "platform/kernel/clock.h"
-#include "platform/user/display_driver.h"
-#include "platform/user/scripted_input.h"
-#include "platform/user/window_manager.h"
-#include "resources/resources.h"
 #include "tests/app/real_display_fixture.h"
+#include "tests/support/setup_layout.h"
 
 #include <cstring>
 #include <algorithm>
@@ -58,12 +53,10 @@ TEST_F(RealDisplayTest, TheSetupDialogOverTheSaverTakesNoKeysFromIt)
         ASSERT_TRUE(WaitForPrompt(blueBefore, false)) << when;
         EXPECT_TRUE(saver->Running());
         if (setup->Running()) {
-            kill(setup->Pid(), SIGTERM);
-            EXPECT_EQ(setup->WaitFor(5s), 1);
+            EXPECT_EQ(Terminate(*setup), 1);
         }
     }
-    kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitFor(5s), 0);
+    EXPECT_EQ(Terminate(*saver), 0);
 }
 
 // The protected saver asks for the password at the next key: a wrong one
@@ -108,21 +101,9 @@ protected:
     // same dialog laid out on the headless display, in this process.
     RECT SetupButton(std::int16_t id)
     {
-        ResetWindowManager();
-        SetDisplayBackend(MakeHeadlessDisplay(static_cast<std::int16_t>(screenWidth_),
-                                              static_cast<std::int16_t>(screenHeight_)));
-        UseVirtualClock(1000);
-        HINSTANCE instance = RegisterModule(SaverModuleResources);
-        RECT button{};
-        ScheduleAt(1100, [&button, id] {
-            HWND dialog = GetActiveWindow();
-            GetWindowRect(GetDlgItem(dialog, id), &button);
-            EndDialog(dialog, IDCANCEL);
-        });
-        RunConfigureDialog(instance, FALSE);
-        ResetWindowManager();
-        UseRealClock();
-        return button;
+        return LayOutSetup(id, static_cast<std::int16_t>(screenWidth_),
+                           static_cast<std::int16_t>(screenHeight_))
+            .control;
     }
 
     void Click(const RECT& button)
@@ -178,8 +159,7 @@ TEST_F(RealSetupDialogTest, TheDialogsFallBackOnAnyFontAndSayWhenThereIsNone)
                 share = static_cast<double>(area - lit) / area;
             }
         }
-        kill(setup->Pid(), SIGTERM);
-        setup->WaitFor(5s);
+        Terminate(*setup);
         output = setup->Output();
         return share;
     };

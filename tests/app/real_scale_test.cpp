@@ -1,14 +1,9 @@
 // The dialogs and the prompt on an X server of many dots per inch, each test
 // on a server of its own: shown with each pixel a whole block, the saver's
 // cloud at the screen's pixels. Skipped when Xvfb is missing.
-#include "app/program_entry.h"
-#include "platform/user/display_driver.h"
-#include "platform/kernel/clock.h"
-#include "platform/user/scripted_input.h"
-#include "platform/user/window_manager.h"
-#include "resources/resources.h"
 #include "tests/app/real_display_fixture.h"
-#include "tests/support/private_x_server.h"
+#include "tests/support/setup_layout.h"
+#include "tests/support/prompt_caption.h"
 
 namespace {
 
@@ -19,48 +14,14 @@ struct Crop {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// Where the setup dialog and one of its controls lie at scale 1, laid out
-// on the headless display in this process.
-struct SetupLayout {
-    RECT dialog{};
-    RECT control{};
-};
-
-SetupLayout LayOutSetup(std::int16_t id)
-{
-    ResetWindowManager();
-    SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-    UseVirtualClock(1000);
-    HINSTANCE instance = RegisterModule(SaverModuleResources);
-    SetupLayout layout;
-    ScheduleAt(1100, [&layout, id] {
-        HWND dialog = GetActiveWindow();
-        GetWindowRect(dialog, &layout.dialog);
-        GetWindowRect(GetDlgItem(dialog, id), &layout.control);
-        EndDialog(dialog, IDCANCEL);
-    });
-    RunConfigureDialog(instance, FALSE);
-    ResetWindowManager();
-    UseRealClock();
-    return layout;
-}
-
-class RealScaleTest : public RealDisplayTest {
+class RealScaleTest : public PrivateServerTest {
 protected:
     void StartServer(const std::string& screen)
     {
-        if (!ProgramInstalled("/usr/bin/Xvfb"))
-            GTEST_SKIP() << "no Xvfb";
-        server_.emplace(screen, home_.Root());
-        ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
+        PrivateServerTest::StartServer(screen);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(XdoTool("mousemove 0 0"));
-        RealDisplayTest::SetUp();
-    }
-    void SetUp() override {}
-    void TearDown() override
-    {
-        screen_.reset();
-        server_.reset();
     }
 
     static void SetXftDpi(int dpi)
@@ -100,14 +61,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    static void End(ChildProcess& process)
-    {
-        kill(process.Pid(), SIGTERM);
-        process.WaitFor(5s);
-    }
-
-    std::optional<PrivateXServer> server_;
 };
 
 int Width(const XRect& rect)
@@ -129,7 +82,7 @@ TEST_F(RealScaleTest, AtXftDpi192TheSetupDialogIsTheScaleOneDialogEnlargedByTwo)
     ASSERT_EQ(Width(small), 510) << setup->Output();
     ASSERT_EQ(Height(small), 245);
     std::optional<Crop> one = PaintedWindow(small);
-    End(*setup);
+    Terminate(*setup);
     ASSERT_TRUE(one) << "the dialog at scale 1 was never painted";
 
     SetXftDpi(192);
@@ -138,7 +91,7 @@ TEST_F(RealScaleTest, AtXftDpi192TheSetupDialogIsTheScaleOneDialogEnlargedByTwo)
     ASSERT_EQ(Width(large), 1020) << setup->Output();
     ASSERT_EQ(Height(large), 490);
     std::optional<Crop> two = PaintedWindow(large);
-    End(*setup);
+    Terminate(*setup);
     ASSERT_TRUE(two) << "the dialog at scale 2 was never painted";
     int different = 0;
     for (int y = 0; y < two->height; ++y) {
@@ -181,7 +134,7 @@ TEST_F(RealScaleTest, TheScaleComesFromTheDisplayUnlessNimbrelScaleIsSet)
         std::unique_ptr<ChildProcess> setup = OpenSetup(rect, c.environment);
         EXPECT_EQ(Width(rect), c.width) << c.what;
         EXPECT_EQ(Height(rect), c.height) << c.what;
-        End(*setup);
+        Terminate(*setup);
     }
 }
 
@@ -216,37 +169,10 @@ TEST_F(RealScaleTest, ClicksAtTheEnlargedPlacesOfTheControlsWork)
     EXPECT_NE(written.find("Effect=0"), std::string::npos) << written;
 }
 
-// The prompt's caption: the longest run of its blue in each row.
-struct Caption {
-    int left = 1 << 30;
-    int right = -1;
-    int top = -1;
-};
-
-Caption CaptionOf(const Screenshot& shot)
+// The prompt's caption: the rows with a run of its blue of 60 pixels or more.
+Caption PromptCaption(const Screenshot& shot)
 {
-    Caption caption;
-    for (int y = 0; y < shot.height; ++y) {
-        int bestStart = 0;
-        int bestLength = 0;
-        for (int x = 0; x < shot.width;) {
-            int start = x;
-            while (x < shot.width && shot.At(x, y) == 0x0000FFu)
-                ++x;
-            if (x - start > bestLength) {
-                bestStart = start;
-                bestLength = x - start;
-            }
-            x = std::max(x, start + 1);
-        }
-        if (bestLength < 60)
-            continue;
-        if (caption.top < 0)
-            caption.top = y;
-        caption.left = std::min(caption.left, bestStart);
-        caption.right = std::max(caption.right, bestStart + bestLength);
-    }
-    return caption;
+    return CaptionOf(shot, 60);
 }
 
 // Over a 3840 x 2160 saver the prompt is twice its size at scale 1, about
@@ -261,12 +187,12 @@ TEST_F(RealScaleTest, ThePromptOverA4kSaverIsTwiceItsSizeAndCentred)
         std::unique_ptr<ChildProcess> saver = Start("/s");
         Caption caption;
         if (WaitToSee(ShowsACloud, 30s) && XdoTool("key x") &&
-            WaitToSee([](const Screenshot& shot) { return CaptionOf(shot).top >= 0; }, 10s)) {
+            WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top >= 0; }, 10s)) {
             std::this_thread::sleep_for(300ms);
             if (std::optional<Screenshot> shot = Shot())
-                caption = CaptionOf(*shot);
+                caption = PromptCaption(*shot);
         }
-        End(*saver);
+        Terminate(*saver);
         return caption;
     };
     Caption one = promptCaption();
@@ -295,18 +221,18 @@ TEST_F(RealScaleTest, ThePromptTakesTheScaleOfItsMonitor)
         Caption caption;
         XdoTool("mousemove " + std::to_string(pointerX) + " 240");
         if (XdoTool("key x") &&
-            WaitToSee([](const Screenshot& shot) { return CaptionOf(shot).top >= 0; }, 10s)) {
+            WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top >= 0; }, 10s)) {
             std::this_thread::sleep_for(300ms);
             if (std::optional<Screenshot> shot = Shot())
-                caption = CaptionOf(*shot);
+                caption = PromptCaption(*shot);
         }
         XdoTool("key Escape");
-        WaitToSee([](const Screenshot& shot) { return CaptionOf(shot).top < 0; }, 10s);
+        WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top < 0; }, 10s);
         return caption;
     };
     Caption left = captionAfterKey(300);
     Caption right = captionAfterKey(1000);
-    End(*saver);
+    Terminate(*saver);
     ASSERT_GE(left.top, 0) << "no prompt on the left monitor";
     ASSERT_GE(right.top, 0) << "no prompt on the right monitor";
     EXPECT_LT(left.right, 640);

@@ -2,13 +2,8 @@
 // (headless, two outputs, no window borders): drawn in buffers of the
 // outputs' scale, and driven with wtype and a virtual pointer. Skipped when
 // sway or its tools are missing.
-#include "app/program_entry.h"
 #include "host/password.h"
-#include "platform/kernel/clock.h"
-#include "platform/user/display_driver.h"
-#include "platform/user/scripted_input.h"
-#include "platform/user/window_manager.h"
-#include "resources/resources.h"
+#include "tests/support/setup_layout.h"
 #include "tests/support/sway_session.h"
 #include "tests/support/virtual_pointer.h"
 
@@ -37,26 +32,7 @@ struct Crop {
 // headless display in this process.
 RECT PlaceInTheSetup(std::int16_t id)
 {
-    ResetWindowManager();
-    SetDisplayBackend(MakeHeadlessDisplay(640, 480));
-    UseVirtualClock(1000);
-    HINSTANCE instance = RegisterModule(SaverModuleResources);
-    RECT control{};
-    ScheduleAt(1100, [&control, id] {
-        HWND dialog = GetActiveWindow();
-        RECT place{};
-        GetWindowRect(dialog, &place);
-        GetWindowRect(GetDlgItem(dialog, id), &control);
-        control = RECT{static_cast<std::int16_t>(control.left - place.left),
-                       static_cast<std::int16_t>(control.top - place.top),
-                       static_cast<std::int16_t>(control.right - place.left),
-                       static_cast<std::int16_t>(control.bottom - place.top)};
-        EndDialog(dialog, IDCANCEL);
-    });
-    RunConfigureDialog(instance, FALSE);
-    ResetWindowManager();
-    UseRealClock();
-    return control;
+    return LayOutSetup(id).ControlInDialog();
 }
 
 // The box of what is not the desktop's background.

@@ -3,6 +3,7 @@
 // prompt is sharp rather than a buffer of scale 1 that the compositor
 // enlarges. Skipped when sway or its tools are missing.
 #include "host/password.h"
+#include "tests/support/prompt_caption.h"
 #include "tests/support/sway_session.h"
 
 #include <gtest/gtest.h>
@@ -13,40 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The rows and columns of the prompt's caption: the rows whose longest run
-// of its blue is long, and the widest such run.
-struct Caption {
-    int left = 1 << 30;
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-};
-
-Caption CaptionOf(const SwayScreenshot& shot)
+// The prompt's caption: the rows with a run of its blue of 100 pixels or more.
+Caption PromptCaption(const SwayScreenshot& shot)
 {
-    Caption caption;
-    for (int y = 0; y < shot.height; ++y) {
-        int bestStart = 0;
-        int bestLength = 0;
-        for (int x = 0; x < shot.width;) {
-            int start = x;
-            while (x < shot.width && shot.At(x, y) == 0x0000FFu)
-                ++x;
-            if (x - start > bestLength) {
-                bestStart = start;
-                bestLength = x - start;
-            }
-            x = std::max(x, start + 1);
-        }
-        if (bestLength < 100)
-            continue;
-        if (caption.top < 0)
-            caption.top = y;
-        caption.bottom = y + 1;
-        caption.left = std::min(caption.left, bestStart);
-        caption.right = std::max(caption.right, bestStart + bestLength);
-    }
-    return caption;
+    return CaptionOf(shot, 100);
 }
 
 TEST(WaylandScaleTest, AtOutputScaleTwoThePromptIsDrawnInBuffersOfScaleTwo)
@@ -88,7 +59,7 @@ TEST(WaylandScaleTest, AtOutputScaleTwoThePromptIsDrawnInBuffersOfScaleTwo)
         std::this_thread::sleep_for(300ms);
         shot = session.Screenshot();
         if (shot)
-            caption = CaptionOf(*shot);
+            caption = PromptCaption(*shot);
     }
     ASSERT_GE(caption.top, 0) << "no prompt";
     std::this_thread::sleep_for(500ms);
