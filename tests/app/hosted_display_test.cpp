@@ -157,15 +157,8 @@ std::vector<pid_t> DescendantsOf(pid_t root)
     return found;
 }
 
-class HostedDisplayTest : public testing::Test {
+class HostedDisplayTest : public XScreenTest<> {
 protected:
-    void SetUp() override
-    {
-        if (!XScreenReachable())
-            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
-        screen_.emplace();
-    }
-
     void TearDown() override
     {
         // Whatever a framework left running under a process of this test.
@@ -203,21 +196,11 @@ protected:
         return {shell, shell != 0 ? FirstChildXWindow(shell) : 0};
     }
 
-    std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
-
-    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen,
-                   std::chrono::milliseconds limit)
-    {
-        return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
-    }
-
     bool WaitToSeeACloud(const Area& area)
     {
         return WaitToSee([area](const Screenshot& shot) { return ShowsACloud(shot, area); }, 30s);
     }
 
-    std::optional<XScreenLock> screen_;
-    TempHome home_;
     std::vector<std::unique_ptr<ChildProcess>> processes_;
 };
 
@@ -443,13 +426,7 @@ protected:
 
     static bool EndsWithin(pid_t pid, std::chrono::milliseconds limit)
     {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (Alive(pid)) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+        return WaitUntil([pid] { return !Alive(pid); }, limit, 10ms);
     }
 
     Area WholeScreen()

@@ -22,13 +22,13 @@ using namespace std::chrono_literals;
 
 inline constexpr const char* setupTitle = "Nimbrel Setup";
 
-class RealDisplayTest : public testing::Test {
+class RealDisplayTest : public XScreenTest<> {
 protected:
     void SetUp() override
     {
-        if (!XScreenReachable())
-            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
-        screen_.emplace();
+        XScreenTest::SetUp();
+        if (IsSkipped())
+            return;
         std::optional<Screenshot> shot = Shot();
         ASSERT_TRUE(shot);
         screenWidth_ = shot->width;
@@ -69,15 +69,6 @@ protected:
         return program.WaitFor(5s);
     }
 
-    std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
-
-    // Waits until the screenshot satisfies `seen`; false after `limit`.
-    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen,
-                   std::chrono::milliseconds limit)
-    {
-        return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
-    }
-
     // A cloud: most of the screen lit, in many colours.
     static bool ShowsACloud(const Screenshot& shot)
     {
@@ -106,8 +97,6 @@ protected:
             10s);
     }
 
-    std::optional<XScreenLock> screen_;
-    TempHome home_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
 };

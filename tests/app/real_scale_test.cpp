@@ -43,23 +43,22 @@ protected:
     std::optional<Crop> PaintedWindow(const XRect& rect)
     {
         std::optional<Crop> last;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            std::this_thread::sleep_for(200ms);
-            std::optional<Screenshot> shot = Shot();
-            if (!shot || rect.right > shot->width || rect.bottom > shot->height ||
-                rect.right <= rect.left)
-                continue;
-            Crop crop{rect.right - rect.left, rect.bottom - rect.top, {}};
-            for (int y = rect.top; y < rect.bottom; ++y) {
-                for (int x = rect.left; x < rect.right; ++x)
-                    crop.pixels.push_back(shot->At(x, y));
-            }
-            bool painted = crop.At(crop.width / 4, 8) == 0x0000FFu;
-            if (painted && last && last->pixels == crop.pixels)
-                return crop;
-            last = crop;
-        }
-        return std::nullopt;
+        bool settled = WaitToSee(
+            [&rect, &last](const Screenshot& shot) {
+                if (rect.right > shot.width || rect.bottom > shot.height || rect.right <= rect.left)
+                    return false;
+                Crop crop{rect.right - rect.left, rect.bottom - rect.top, {}};
+                for (int y = rect.top; y < rect.bottom; ++y) {
+                    for (int x = rect.left; x < rect.right; ++x)
+                        crop.pixels.push_back(shot.At(x, y));
+                }
+                bool painted = crop.At(crop.width / 4, 8) == 0x0000FFu;
+                bool same = painted && last && last->pixels == crop.pixels;
+                last = std::move(crop);
+                return same;
+            },
+            15s);
+        return settled ? last : std::nullopt;
     }
 };
 

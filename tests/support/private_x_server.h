@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tests/support/process.h"
+#include "tests/support/x_screen.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -24,18 +25,6 @@ inline bool ProgramInstalled(const std::string& path)
 inline bool XCommand(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Waits until `done` holds, looking every 50 ms; false after `limit`.
-template <typename Condition> bool WaitUntil(Condition done, std::chrono::milliseconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 class PrivateXServer {

@@ -1,7 +1,11 @@
 // The X display that tests of the real display run on (scripts/test starts
 // Xvfb when there is none): whether it is there, what it shows (through
-// xwd), and input sent to it with xdotool.
+// xwd), input sent to it with xdotool, and the fixture of the tests on it.
 #pragma once
+
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +24,20 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+// Waits until `done` holds, looking every `period`; false after `limit`.
+template <typename Condition>
+bool WaitUntil(Condition done, std::chrono::milliseconds limit,
+               std::chrono::milliseconds period = std::chrono::milliseconds(50))
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(period);
+    }
+    return true;
+}
 
 inline bool XScreenReachable()
 {
@@ -157,23 +175,21 @@ inline std::optional<Screenshot> TakeScreenshot(const std::string& scratch)
     return ParseXwd(bytes);
 }
 
-// The id of the first window whose name matches, waiting for it to appear;
-// 0 when none came.
 // Takes screenshots (through `scratch`) until one satisfies `seen`; false after `limit`.
 inline bool WaitToSee(const std::string& scratch,
                       const std::function<bool(const Screenshot&)>& seen,
                       std::chrono::milliseconds limit)
 {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::optional<Screenshot> shot = TakeScreenshot(scratch);
-        if (shot && seen(*shot))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            std::optional<Screenshot> shot = TakeScreenshot(scratch);
+            return shot && seen(*shot);
+        },
+        limit, std::chrono::milliseconds(200));
 }
 
+// The id of the first window whose name matches, waiting for it to appear;
+// 0 when none came.
 inline unsigned long FindXWindow(const std::string& name)
 {
     std::string command = "xdotool search --sync --limit 1 --name '" + name + "' 2>/dev/null";
@@ -229,3 +245,29 @@ inline XRect XWindowRect(unsigned long window)
     pclose(pipe);
     return XRect{x, y, x + width, y + height};
 }
+
+// A fixture on the shared X display, over the fixture `Base`: skipped where
+// no display answers, holding the display for the whole test, with a home
+// of its own and what the screen shows.
+template <typename Base = testing::Test> class XScreenTest : public Base {
+protected:
+    void SetUp() override
+    {
+        if (!XScreenReachable())
+            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
+        screen_.emplace();
+        Base::SetUp();
+    }
+
+    std::optional<Screenshot> Shot() { return TakeScreenshot(home_.Root() + "/screen.xwd"); }
+
+    // Waits until the screenshot satisfies `seen`; false after `limit`.
+    bool WaitToSee(const std::function<bool(const Screenshot&)>& seen,
+                   std::chrono::milliseconds limit)
+    {
+        return ::WaitToSee(home_.Root() + "/screen.xwd", seen, limit);
+    }
+
+    std::optional<XScreenLock> screen_;
+    TempHome home_;
+};

@@ -6,7 +6,6 @@
 #include "platform/user/display_driver.h"
 #include "tests/platform/user/window_test_support.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_home.h"
 #include "tests/support/x_screen.h"
 
 #include <SDL.h>
@@ -38,14 +37,13 @@ TEST(SdlDisplayStart, FailsWithAReasonWhenNoDisplayAnswers)
         setenv("WAYLAND_DISPLAY", oldWayland.c_str(), 1);
 }
 
-class SdlDisplayTest : public WindowTest {
+class SdlDisplayTest : public XScreenTest<WindowTest> {
 protected:
     void SetUp() override
     {
-        if (!XScreenReachable())
-            GTEST_SKIP() << "no X display reachable (DISPLAY unset or not answering)";
-        screen_.emplace();
-        WindowTest::SetUp();
+        XScreenTest::SetUp();
+        if (IsSkipped())
+            return;
         UseRealClock();
         std::string error;
         std::unique_ptr<DisplayBackend> display = MakeSdlDisplay(SdlDisplayOptions{}, error);
@@ -93,10 +91,19 @@ protected:
 
     static bool Got(HWND window, UINT message) { return !Logged(window, message).empty(); }
 
-    std::optional<Screenshot> Shot() { return TakeScreenshot(scratch_.Root() + "/screen.xwd"); }
-
-    std::optional<XScreenLock> screen_;
-    TempHome scratch_;
+    // A saver's window: topmost over the whole screen, of a class with no
+    // cursor, as the saver's class has none.
+    static HWND MakeSaverWindow()
+    {
+        WNDCLASS saverClass{};
+        saverClass.lpfnWndProc = LoggingWindowProc;
+        saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        saverClass.lpszClassName = "TestSaver";
+        EXPECT_TRUE(RegisterClass(&saverClass));
+        return CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, 0,
+                              nullptr);
+    }
 };
 
 TEST_F(SdlDisplayTest, TheScreenIsTheWholeDesktop)
@@ -144,7 +151,7 @@ TEST_F(SdlDisplayTest, KeysAndTextArriveAsVirtualKeysAndAnsiCharacters)
     // Characters off the keyboard map: xdotool maps a spare key for each one
     // and undoes that after a pause, so they are read while it types.
     ChildProcess typist({"/usr/bin/xdotool", "type", "--delay", "150", "é€"},
-                        {.log = scratch_.Root() + "/xdotool.log"});
+                        {.log = home_.Root() + "/xdotool.log"});
     ASSERT_TRUE(PumpUntil([&] { return Logged(window, WM_CHAR).size() >= 5; }));
     PumpFor(100ms);
 
@@ -186,7 +193,7 @@ TEST_F(SdlDisplayTest, AnUncoveredWindowIsShownAgainWithoutBeingPainted)
     // Another program's window over ours, then gone again.
     ChildProcess cover(
         {"/usr/bin/xlogo", "-geometry", "120x80+120+80", "-bg", "black", "-fg", "black"},
-        {.log = scratch_.Root() + "/xlogo.log"});
+        {.log = home_.Root() + "/xlogo.log"});
     ASSERT_TRUE(PumpUntil([&] {
         std::optional<Screenshot> shot = Shot();
         return shot && shot->At(180, 120) != 0xFFFFFFu;
@@ -268,14 +275,7 @@ TEST_F(SdlDisplayTest, APaletteChangeShowsInEveryPixelOfTheColoursItChanged)
 
 TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsTheInput)
 {
-    WNDCLASS saverClass{}; // no cursor, as the saver's class has none
-    saverClass.lpfnWndProc = LoggingWindowProc;
-    saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-    saverClass.lpszClassName = "TestSaver";
-    ASSERT_TRUE(RegisterClass(&saverClass));
-    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
-                                0, nullptr);
+    HWND saver = MakeSaverWindow();
     ASSERT_TRUE(PumpUntil([&] { return Got(saver, WM_PAINT); }));
     ASSERT_TRUE(PumpUntil([] { return SDL_GetGrabbedWindow() != nullptr; }))
         << "the saver did not grab the input";
@@ -295,15 +295,8 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsT
 // the saver) shows its class's arrow at once, before the pointer moves.
 TEST_F(SdlDisplayTest, AWindowComingUpUnderTheHiddenCursorShowsItsArrow)
 {
-    WNDCLASS saverClass{}; // no cursor: hidden over it
-    saverClass.lpfnWndProc = LoggingWindowProc;
-    saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-    saverClass.lpszClassName = "TestSaver";
-    ASSERT_TRUE(RegisterClass(&saverClass));
     ASSERT_TRUE(XdoTool("mousemove 300 200"));
-    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
-                                0, nullptr);
+    HWND saver = MakeSaverWindow(); // no cursor: hidden over it
     ASSERT_TRUE(PumpUntil([] { return SDL_GetGrabbedWindow() != nullptr; }));
     ASSERT_TRUE(PumpUntil([] {
         POINT at{};
@@ -324,14 +317,7 @@ TEST_F(SdlDisplayTest, AWindowComingUpUnderTheHiddenCursorShowsItsArrow)
 // window goes; the move must hold.
 TEST_F(SdlDisplayTest, APointerMoveJustBeforeTheFullscreenWindowGoesHolds)
 {
-    WNDCLASS saverClass{};
-    saverClass.lpfnWndProc = LoggingWindowProc;
-    saverClass.hbrBackground = GetStockObject(WHITE_BRUSH);
-    saverClass.lpszClassName = "TestSaver";
-    ASSERT_TRUE(RegisterClass(&saverClass));
-    HWND saver = CreateWindowEx(WS_EX_TOPMOST, "TestSaver", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
-                                0, nullptr);
+    HWND saver = MakeSaverWindow();
     ASSERT_TRUE(PumpUntil([] { return SDL_GetGrabbedWindow() != nullptr; }));
     ASSERT_TRUE(XdoTool("mousemove 200 150"));
     ASSERT_TRUE(PumpUntil([] {
@@ -356,7 +342,7 @@ TEST_F(SdlDisplayTest, AnotherProgramTakingTheFocusDeactivatesTheApplication)
     ASSERT_EQ(GetActiveWindow(), window);
     ChildProcess other(
         {"/usr/bin/xlogo", "-name", "nimbrel-focus-thief", "-geometry", "50x50+400+400"},
-        {.log = scratch_.Root() + "/xlogo.log"});
+        {.log = home_.Root() + "/xlogo.log"});
     ASSERT_TRUE(
         PumpUntil([] { return XdoTool("search --sync --name nimbrel-focus-thief windowfocus"); }));
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == 0; }));
@@ -401,7 +387,7 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCanShowInAWindowHandedOver)
 {
     ChildProcess host(
         {"/usr/bin/xlogo", "-name", "nimbrel-host-window", "-geometry", "300x200+40+30"},
-        {.log = scratch_.Root() + "/xlogo.log"});
+        {.log = home_.Root() + "/xlogo.log"});
     unsigned long hostWindow = FirstChildXWindow(FindXWindow("nimbrel-host-window"));
     ASSERT_NE(hostWindow, 0u); // the logo's own window, without children over it
     SetDisplayBackend(MakeHeadlessDisplay(640, 480)); // SDL's own display gone first
