@@ -6,9 +6,7 @@
 #include "platform/display/sdl/sdl_hosted.h"
 #include "platform/display/sdl/sdl_layout.h"
 #include "platform/display/sdl/sdl_present.h"
-#include "platform/display/sdl/sdl_wayland.h"
-#include "platform/display/sdl/sdl_x11.h"
-#include "platform/display/sdl/sdl_x11_fullscreen.h"
+#include "platform/display/sdl/sdl_protocol.h"
 #include "platform/display/sdl/sdl_xshm.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
@@ -55,9 +53,10 @@ std::int16_t ToInt16(int value)
 
 class SdlDisplay final : public DisplayBackend {
 public:
-    explicit SdlDisplay(const SdlDisplayOptions& options)
-        : hosted_(options.hostWindow != 0 || options.hostRootWindow),
-          layout_(CurrentMonitorLayout()), desktop_(layout_.desktop),
+    SdlDisplay(const SdlDisplayOptions& options, std::unique_ptr<SdlProtocol> protocol)
+        : protocol_(std::move(protocol)), hold_(*protocol_),
+          hosted_(options.hostWindow != 0 || options.hostRootWindow),
+          layout_(CurrentMonitorLayout(*protocol_)), desktop_(layout_.desktop),
           scaleChosen_(ScaleChosenByUser())
     {
         if (hosted_)
@@ -72,7 +71,7 @@ public:
             ForgetXShmPixels(hostView_);
             SDL_DestroyWindow(hostView_);
         }
-        StopX11Extras();
+        protocol_.reset();
         SDL_Quit();
     }
 
@@ -151,8 +150,6 @@ public:
             OpenFullscreenViews(window, info);
         else
             OpenOwnWindow(window, info);
-        if (!window.views.empty())
-            WatchWaylandConnection(window.views.front().window);
         windows_.push_back(std::move(window));
     }
 
@@ -244,7 +241,7 @@ public:
                 remaining = 0;
             SDL_Event event;
             bool got = TakeEvent(event, remaining > 0);
-            EndIfCompositorGone();
+            protocol_->EndIfDisplayGone();
             if (got) {
                 HandleEvents(event);
                 return;
@@ -253,7 +250,7 @@ public:
                 return;
             // A wait that ends quiet has seen nothing come: the loop's next
             // look at the display is soon enough.
-            if (WaitForDisplay(remaining) == XWait::quiet)
+            if (WaitForDisplay(remaining) == SdlProtocol::Wait::quiet)
                 return;
         }
     }
@@ -327,7 +324,7 @@ private:
         bool fresh = displayLookedAt_ == now;
         if (fresh && (!beforeWait || now - displayReadAt_ < longestUnreadMs))
             return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-        if (TakeXScreenChange())
+        if (protocol_->TakeScreenChange())
             FollowMonitors();
         hold_.Keep();
         displayLookedAt_ = now;
@@ -335,23 +332,13 @@ private:
         return SDL_PollEvent(&event) != 0;
     }
 
-    // On X the connections are waited on here: SDL's own wait reads the
-    // display three times around each sleep.
-    XWait WaitForDisplay(std::int32_t timeoutMs)
+    SdlProtocol::Wait WaitForDisplay(std::int32_t timeoutMs)
     {
-        XWait outcome = WaitForXConnections(AnyView(), timeoutMs);
-        switch (outcome) {
-        case XWait::quiet:
+        SdlProtocol::Wait outcome = protocol_->WaitForDisplay(AnyView(), timeoutMs);
+        if (outcome == SdlProtocol::Wait::quiet)
             displayLookedAt_ = SDL_GetTicks64();
-            break;
-        case XWait::readable:
+        else
             displayLookedAt_.reset();
-            break;
-        case XWait::notOnX:
-            SDL_WaitEventTimeout(nullptr, timeoutMs);
-            displayLookedAt_.reset();
-            break;
-        }
         return outcome;
     }
 
@@ -393,7 +380,7 @@ private:
             return;
         int x = 0;
         int y = 0;
-        if (XPointerInWindow(found.view->window, x, y)) {
+        if (protocol_->PointerInView(found.view->window, x, y)) {
             motion.x = x;
             motion.y = y;
         }
@@ -414,7 +401,7 @@ private:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
             ShowWindowAgain(found.view->window);
         if (IsMoveOrResize(event.window) && held_ == found.window->handle && !found.view->hosted)
-            KeepXWindowFullscreen(found.view->window, found.view->monitor);
+            protocol_->KeepOnMonitor(found.view->window, found.view->monitor);
     }
 
     // Another client moved or resized a window, or the window manager did.
@@ -477,7 +464,7 @@ private:
                 SDL_CreateWindow(info.title, bounds.x, bounds.y, bounds.w, bounds.h, flags);
             if (view == nullptr)
                 continue;
-            BlockDirectScanOut(view);
+            protocol_->ViewMade(view, true);
             POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
                        ToInt16(bounds.y - desktop_.y - info.rect.top)};
             window.views.push_back(View{view, part, false, bounds});
@@ -490,7 +477,7 @@ private:
     // the screen's size the same) gets new ones.
     void FollowMonitors()
     {
-        MonitorLayout layout = CurrentMonitorLayout();
+        MonitorLayout layout = CurrentMonitorLayout(*protocol_);
         if (hosted_ || layout.monitors.empty() || SameMonitors(layout, layout_))
             return;
         layout_ = std::move(layout);
@@ -555,6 +542,7 @@ private:
                              std::max(info.shown.bottom - info.shown.top, 1), flags);
         if (view == nullptr)
             return;
+        protocol_->ViewMade(view, false);
         window.views.push_back(View{view, POINT{0, 0}, false});
         DisplayWindow* owner = info.owner != 0 ? Find(info.owner) : nullptr;
         if (owner != nullptr && !owner->views.empty())
@@ -592,28 +580,22 @@ private:
         SDL_SetWindowInputFocus(view);
     }
 
-    // SDL's showing of a window waits until the window manager has mapped
-    // it, for ever when it will not (its desktop shown by "show desktop"):
-    // the saver's windows are mapped without waiting, and SDL learns of it
-    // from the server.
-    static void ShowView(const View& view, bool fullscreen)
+    void ShowView(const View& view, bool fullscreen)
     {
-        if (!fullscreen || !IsXWindow(view.window)) {
+        if (fullscreen)
+            protocol_->ShowFullscreenView(view.window, view.monitor);
+        else
             SDL_ShowWindow(view.window);
-            return;
-        }
-        RemapXWindow(view.window);
-        KeepXWindowFullscreen(view.window, view.monitor);
     }
 
     // All views off the screen at once. SDL's own hiding of a fullscreen
     // window waits a tenth of a second for it to leave fullscreen first; a
     // window it has seen unmapped costs no wait, to hide or to destroy.
-    static void HideViews(DisplayWindow& window)
+    void HideViews(DisplayWindow& window)
     {
         for (View& view : window.views) {
             if (!view.hosted && (SDL_GetWindowFlags(view.window) & SDL_WINDOW_SHOWN) != 0)
-                WithdrawXWindow(view.window);
+                protocol_->WithdrawView(view.window);
         }
         SDL_PumpEvents();
         for (View& view : window.views) {
@@ -622,20 +604,21 @@ private:
         }
     }
 
-    static void DestroyViews(DisplayWindow& window)
+    void DestroyViews(DisplayWindow& window)
     {
         HideViews(window);
         for (View& view : window.views) {
-            UnblockDirectScanOut(view.window);
+            protocol_->ViewGoing(view.window);
             ForgetXShmPixels(view.window);
             SDL_DestroyWindow(view.window);
         }
         window.views.clear();
     }
 
-    bool hosted_;
-    HWND held_ = 0; // the fullscreen window whose views hold the desktop
+    std::unique_ptr<SdlProtocol> protocol_; // chosen once, for SDL's video driver
     SdlDesktopHold hold_;
+    bool hosted_;
+    HWND held_ = 0;                  // the fullscreen window whose views hold the desktop
     SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
     std::string hostError_;
     bool hostGoneSeen_ = false;
@@ -746,12 +729,7 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options,
         SDL_Quit();
         return nullptr;
     }
-    // X11's shared-memory images cost the program a fifth of what an OpenGL
-    // texture costs where GL is drawn in software (Xvfb, virtual machines).
-    if (std::strcmp(driver, "x11") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    StartX11Extras();
-    auto display = std::make_unique<SdlDisplay>(options);
+    auto display = std::make_unique<SdlDisplay>(options, MakeSdlProtocol());
     if (!display->Usable(error))
         return nullptr;
     return display;

@@ -1,8 +1,5 @@
 #include "platform/display/sdl/sdl_hold.h"
 
-#include "platform/display/sdl/sdl_x11.h"
-#include "platform/display/sdl/sdl_x11_fullscreen.h"
-
 void SdlDesktopHold::Take(const std::vector<SDL_Window*>& views)
 {
     if (views.empty())
@@ -14,7 +11,7 @@ void SdlDesktopHold::Take(const std::vector<SDL_Window*>& views)
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowKeyboardGrab(views_.front(), SDL_TRUE);
     for (SDL_Window* view : views_)
-        WatchXVisibility(view);
+        protocol_.WatchCovering(view);
     regrab_ = true;
     Keep();
 }
@@ -25,16 +22,14 @@ void SdlDesktopHold::Release()
         return;
     SDL_ShowCursor(SDL_ENABLE);
     SDL_SetWindowKeyboardGrab(views_.front(), SDL_FALSE);
-    ReleaseXInput(views_.front());
+    protocol_.ReleaseInput(views_.front());
     views_.clear();
 }
 
 void SdlDesktopHold::Watch(const SDL_Event& event)
 {
-    for (SDL_Window* view : views_) {
-        if (IsXWindowCovered(event, view))
-            RaiseXWindowOverAll(view);
-    }
+    for (SDL_Window* view : views_)
+        protocol_.RaiseIfCovered(event, view);
     if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                           event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
         regrab_ = true;
@@ -42,22 +37,6 @@ void SdlDesktopHold::Watch(const SDL_Event& event)
 
 void SdlDesktopHold::Keep()
 {
-    // A Wayland compositor keeps the focus and the stacking to itself.
-    if (views_.empty() || !IsXWindow(views_.front()))
-        return;
-    for (SDL_Window* view : views_) {
-        if ((SDL_GetWindowFlags(view) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
-            RemapXWindow(view);
-    }
-    SDL_Window* first = views_.front();
-    bool focused = SDL_GetGrabbedWindow() == first && SDL_GetKeyboardFocus() == first;
-    if (focused && !regrab_)
-        return;
-    // SDL lets the pointer go at every change of focus; our own grab holds
-    // the input at once, SDL's keyboard grab comes back with the focus.
-    regrab_ = !GrabXInput(first);
-    if (!focused) {
-        SDL_RaiseWindow(first);
-        SDL_SetWindowInputFocus(first);
-    }
+    if (!views_.empty())
+        regrab_ = protocol_.TakeBackHold(views_, regrab_);
 }

@@ -5,12 +5,16 @@
 // cover the windows: each is undone at the next look.
 #pragma once
 
+#include "platform/display/sdl/sdl_protocol.h"
+
 #include <SDL.h>
 
 #include <vector>
 
 class SdlDesktopHold {
 public:
+    explicit SdlDesktopHold(SdlProtocol& protocol) : protocol_(protocol) {}
+
     // `views`: the fullscreen window's SDL windows, the first holds the grabs.
     void Take(const std::vector<SDL_Window*>& views);
     void Release();
@@ -21,6 +25,7 @@ public:
     void Keep();
 
 private:
+    SdlProtocol& protocol_;
     std::vector<SDL_Window*> views_;
     bool regrab_ = false; // SDL may have let the grab go
 };

@@ -1,7 +1,5 @@
 #include "platform/display/sdl/sdl_layout.h"
 
-#include "platform/display/sdl/sdl_x11.h"
-
 #include <algorithm>
 
 namespace {
@@ -24,15 +22,16 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
 
 } // namespace
 
-MonitorLayout CurrentMonitorLayout()
+MonitorLayout CurrentMonitorLayout(SdlProtocol& protocol)
 {
     MonitorLayout layout;
     std::vector<SDL_Rect> displays = SdlDisplayBounds();
-    layout.monitors = XMonitors();
-    layout.scales = XMonitorScales();
+    layout.monitors = protocol.Monitors();
+    layout.scales = protocol.MonitorScales();
     if (layout.monitors.empty())
         layout.monitors = displays;
-    // The monitors changed between the two questions, or they are not X's.
+    // The monitors changed between the two questions, or the protocol knows
+    // no scales.
     if (layout.scales.size() != layout.monitors.size())
         layout.scales.assign(layout.monitors.size(), 1);
     for (const SDL_Rect& monitor : layout.monitors) {

@@ -1,6 +1,9 @@
-// The monitors the saver's fullscreen window covers: RandR's monitors on
-// X11 (which SDL 2 does not follow when they change), else SDL's displays.
+// The monitors the saver's fullscreen window covers: the protocol's own
+// (RandR's on X11, which SDL 2 does not follow when they change), else SDL's
+// displays.
 #pragma once
+
+#include "platform/display/sdl/sdl_protocol.h"
 
 #include <SDL.h>
 
@@ -13,5 +16,5 @@ struct MonitorLayout {
     SDL_Rect desktop{};             // all of them, clamped to 16-bit sizes
 };
 
-MonitorLayout CurrentMonitorLayout();
+MonitorLayout CurrentMonitorLayout(SdlProtocol& protocol);
 bool SameMonitors(const MonitorLayout& a, const MonitorLayout& b);

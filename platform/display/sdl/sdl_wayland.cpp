@@ -1,7 +1,5 @@
 #include "platform/display/sdl/sdl_wayland.h"
 
-#include "platform/display/sdl/sdl_display.h"
-
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
@@ -117,17 +115,10 @@ void ReleaseGlobals()
     Wayland.queue = nullptr;
 }
 
-} // namespace
-
-bool SdlOnWayland()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
-}
-
+// Remembers the connection that `window` draws through; once is enough.
 void WatchWaylandConnection(SDL_Window* window)
 {
-    if (Wayland.connection != nullptr || window == nullptr || !SdlOnWayland())
+    if (Wayland.connection != nullptr)
         return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -135,19 +126,14 @@ void WatchWaylandConnection(SDL_Window* window)
         Wayland.connection = info.info.wl.display;
 }
 
-void EndIfCompositorGone()
-{
-    if (Wayland.connection == nullptr || wl_display_get_error(Wayland.connection) == 0)
-        return;
-    std::fprintf(stderr, "nimbrel: lost the connection to the Wayland compositor %s\n",
-                 CompositorName());
-    _exit(compositorGoneExitCode);
-}
-
+// Puts a transparent pixel, in a surface of its own, over the corner of the
+// fullscreen `window`, so the compositor draws the window with the rest of
+// the output instead of handing its buffer to the output (direct scan-out).
+// sway 1.7 keeps one record of that for all its outputs and, with a
+// fullscreen window on each of two outputs, most times leaves one of them
+// showing an old frame, a black screen or the desktop.
 void BlockDirectScanOut(SDL_Window* window)
 {
-    if (window == nullptr || !SdlOnWayland())
-        return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
@@ -166,6 +152,8 @@ void BlockDirectScanOut(SDL_Window* window)
     Wayland.pixels.push_back(PixelOverView{window, surface, subsurface});
 }
 
+// Takes the pixel away, before `window` is destroyed; with the last one the
+// globals that the pixels used go too.
 void UnblockDirectScanOut(SDL_Window* window)
 {
     for (auto pixel = Wayland.pixels.begin(); pixel != Wayland.pixels.end(); ++pixel) {
@@ -178,4 +166,38 @@ void UnblockDirectScanOut(SDL_Window* window)
             ReleaseGlobals();
         return;
     }
+}
+
+class WaylandProtocol final : public SdlProtocol {
+public:
+    void EndIfDisplayGone() override
+    {
+        if (Wayland.connection == nullptr || wl_display_get_error(Wayland.connection) == 0)
+            return;
+        std::fprintf(stderr, "nimbrel: lost the connection to the Wayland compositor %s\n",
+                     CompositorName());
+        _exit(compositorGoneExitCode);
+    }
+
+    void ViewMade(SDL_Window* view, bool fullscreen) override
+    {
+        WatchWaylandConnection(view);
+        if (fullscreen)
+            BlockDirectScanOut(view);
+    }
+
+    void ViewGoing(SDL_Window* view) override { UnblockDirectScanOut(view); }
+};
+
+} // namespace
+
+bool SdlOnWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+std::unique_ptr<SdlProtocol> MakeWaylandProtocol()
+{
+    return std::make_unique<WaylandProtocol>();
 }

@@ -1,5 +1,7 @@
 #include "platform/display/sdl/sdl_x11.h"
+
 #include "platform/display/display_scale.h"
+#include "platform/display/sdl/sdl_x11_fullscreen.h"
 #include "platform/display/sdl/sdl_x11_window.h"
 
 #include <SDL_syswm.h>
@@ -16,13 +18,6 @@
 
 namespace {
 
-struct X11Record {
-    Display* geometry = nullptr; // our own connection, for RandR's events
-    int randrEventBase = 0;
-};
-
-X11Record x11;
-
 constexpr int lostDisplayExitCode = 2;
 
 // Leaves at once: anything more would touch the dead connection.
@@ -33,55 +28,8 @@ int EndOnLostConnection(Display* display)
     _exit(lostDisplayExitCode);
 }
 
-} // namespace
-
-bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    xwindow = info.info.x11.window;
-    return true;
-}
-
-bool IsXWindow(SDL_Window* window)
-{
-    Display* display = nullptr;
-    Window xwindow = 0;
-    return XWindowOf(window, display, xwindow);
-}
-
-void StartX11Extras()
-{
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
-        return;
-    XSetIOErrorHandler(EndOnLostConnection);
-    x11.geometry = XOpenDisplay(nullptr);
-    if (x11.geometry == nullptr)
-        return;
-    int errorBase = 0;
-    if (!XRRQueryExtension(x11.geometry, &x11.randrEventBase, &errorBase)) {
-        x11.randrEventBase = 0;
-        return;
-    }
-    XRRSelectInput(x11.geometry, DefaultRootWindow(x11.geometry),
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
-    // A change of the monitors alone (`xrandr --setmonitor`, --delmonitor)
-    // comes as no RandR event, only as the root window's ConfigureNotify.
-    XSelectInput(x11.geometry, DefaultRootWindow(x11.geometry), StructureNotifyMask);
-    XFlush(x11.geometry);
-}
-
-void StopX11Extras()
-{
-    if (x11.geometry != nullptr)
-        XCloseDisplay(x11.geometry);
-    x11 = X11Record{};
-}
-
+// Takes the keyboard and the pointer for the window, whoever has the focus;
+// false when another client holds them.
 bool GrabXInput(SDL_Window* window)
 {
     Display* display = nullptr;
@@ -110,6 +58,10 @@ void ReleaseXInput(SDL_Window* window)
     XSync(display, False);
 }
 
+// Maps the window, or maps again one that the window manager unmapped
+// (minimised, "show the desktop"), and asks it to make the window the active
+// one. Returns at once: SDL's own calls for that wait for the window to be
+// mapped, for ever if the window manager will not.
 void RemapXWindow(SDL_Window* window)
 {
     Display* display = nullptr;
@@ -131,6 +83,8 @@ void RemapXWindow(SDL_Window* window)
     XFlush(display);
 }
 
+// Takes the window off the screen at once, without waiting on the window
+// manager.
 void WithdrawXWindow(SDL_Window* window)
 {
     Display* display = nullptr;
@@ -141,6 +95,8 @@ void WithdrawXWindow(SDL_Window* window)
     XSync(display, False);
 }
 
+// Asked of the server, also when the pointer is outside the window; false
+// when it is on another screen.
 bool XPointerInWindow(SDL_Window* window, int& x, int& y)
 {
     Display* display = nullptr;
@@ -155,6 +111,7 @@ bool XPointerInWindow(SDL_Window* window, int& x, int& y)
     return XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) != 0;
 }
 
+// The window is told when another window covers part of it.
 void WatchXVisibility(SDL_Window* window)
 {
     Display* display = nullptr;
@@ -167,6 +124,7 @@ void WatchXVisibility(SDL_Window* window)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+// The event is one of those, for that window.
 bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
 {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -177,58 +135,6 @@ bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
     return xevent.type == VisibilityNotify && XWindowOf(window, display, xwindow) &&
            xevent.xvisibility.window == xwindow && xevent.xvisibility.state != VisibilityUnobscured;
 }
-
-XWait WaitForXConnections(SDL_Window* window, int timeoutMs)
-{
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
-        return XWait::notOnX;
-    XFlush(display); // which also takes in what has come already
-    if (XEventsQueued(display, QueuedAlready) > 0)
-        return XWait::readable;
-    pollfd connections[2] = {{ConnectionNumber(display), POLLIN, 0}, {-1, POLLIN, 0}};
-    if (x11.geometry != nullptr)
-        connections[1].fd = ConnectionNumber(x11.geometry);
-    // An error or a signal counts as something to read: the caller looks.
-    return poll(connections, 2, timeoutMs) == 0 ? XWait::quiet : XWait::readable;
-}
-
-bool TakeXScreenChange()
-{
-    if (x11.geometry == nullptr || x11.randrEventBase == 0)
-        return false;
-    // Asked at every look at the display: a poll of the connection costs one
-    // system call, XPending two and the library's locking.
-    pollfd connection{ConnectionNumber(x11.geometry), POLLIN, 0};
-    if (XEventsQueued(x11.geometry, QueuedAlready) == 0 && poll(&connection, 1, 0) == 0)
-        return false;
-    bool changed = false;
-    while (XPending(x11.geometry) > 0) {
-        XEvent event;
-        XNextEvent(x11.geometry, &event);
-        XRRUpdateConfiguration(&event);
-        changed = true; // only the root's geometry and RandR's events are selected
-    }
-    return changed;
-}
-
-std::vector<SDL_Rect> XMonitors()
-{
-    std::vector<SDL_Rect> monitors;
-    if (x11.geometry == nullptr || x11.randrEventBase == 0)
-        return monitors;
-    int count = 0;
-    XRRMonitorInfo* found =
-        XRRGetMonitors(x11.geometry, DefaultRootWindow(x11.geometry), True, &count);
-    for (int i = 0; found != nullptr && i < count; ++i)
-        monitors.push_back(SDL_Rect{found[i].x, found[i].y, found[i].width, found[i].height});
-    if (found != nullptr)
-        XRRFreeMonitors(found);
-    return monitors;
-}
-
-namespace {
 
 // The resources as they are now: Xlib's copy is the one of when the
 // connection was opened.
@@ -262,21 +168,189 @@ int ScaleOfPhysicalWidth(int pixels, int millimetres)
     return millimetres > 0 ? ScaleOfDpi(pixels * 25.4 / millimetres) : 1;
 }
 
+class X11Protocol final : public SdlProtocol {
+public:
+    X11Protocol()
+    {
+        // X11's shared-memory images cost the program a fifth of what an
+        // OpenGL texture costs where GL is drawn in software (Xvfb, virtual
+        // machines).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        XSetIOErrorHandler(EndOnLostConnection);
+        geometry_ = XOpenDisplay(nullptr);
+        if (geometry_ == nullptr)
+            return;
+        int errorBase = 0;
+        if (!XRRQueryExtension(geometry_, &randrEventBase_, &errorBase)) {
+            randrEventBase_ = 0;
+            return;
+        }
+        XRRSelectInput(geometry_, DefaultRootWindow(geometry_),
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask |
+                           RROutputChangeNotifyMask);
+        // A change of the monitors alone (`xrandr --setmonitor`, --delmonitor)
+        // comes as no RandR event, only as the root window's ConfigureNotify.
+        XSelectInput(geometry_, DefaultRootWindow(geometry_), StructureNotifyMask);
+        XFlush(geometry_);
+    }
+
+    ~X11Protocol() override
+    {
+        if (geometry_ != nullptr)
+            XCloseDisplay(geometry_);
+    }
+
+    X11Protocol(const X11Protocol&) = delete;
+    X11Protocol& operator=(const X11Protocol&) = delete;
+
+    // RandR's monitors, which `xrandr --setmonitor` also sets, in root-window
+    // coordinates.
+    std::vector<SDL_Rect> Monitors() override
+    {
+        std::vector<SDL_Rect> monitors;
+        if (geometry_ == nullptr || randrEventBase_ == 0)
+            return monitors;
+        int count = 0;
+        XRRMonitorInfo* found =
+            XRRGetMonitors(geometry_, DefaultRootWindow(geometry_), True, &count);
+        for (int i = 0; found != nullptr && i < count; ++i)
+            monitors.push_back(SDL_Rect{found[i].x, found[i].y, found[i].width, found[i].height});
+        if (found != nullptr)
+            XRRFreeMonitors(found);
+        return monitors;
+    }
+
+    // The X resource Xft.dpi where it is set, else GDK_SCALE, else the
+    // monitor's own dots per inch from the physical size RandR gives it.
+    std::vector<int> MonitorScales() override
+    {
+        std::vector<int> scales;
+        if (geometry_ == nullptr || randrEventBase_ == 0)
+            return scales;
+        std::optional<int> screenScale = XScreenScale(geometry_);
+        int count = 0;
+        XRRMonitorInfo* found =
+            XRRGetMonitors(geometry_, DefaultRootWindow(geometry_), True, &count);
+        for (int i = 0; found != nullptr && i < count; ++i)
+            scales.push_back(
+                screenScale.value_or(ScaleOfPhysicalWidth(found[i].width, found[i].mwidth)));
+        if (found != nullptr)
+            XRRFreeMonitors(found);
+        return scales;
+    }
+
+    // `xrandr --fb`, `xrandr --setmonitor`, a monitor plugged in.
+    bool TakeScreenChange() override
+    {
+        if (geometry_ == nullptr || randrEventBase_ == 0)
+            return false;
+        // Asked at every look at the display: a poll of the connection costs one
+        // system call, XPending two and the library's locking.
+        pollfd connection{ConnectionNumber(geometry_), POLLIN, 0};
+        if (XEventsQueued(geometry_, QueuedAlready) == 0 && poll(&connection, 1, 0) == 0)
+            return false;
+        bool changed = false;
+        while (XPending(geometry_) > 0) {
+            XEvent event;
+            XNextEvent(geometry_, &event);
+            XRRUpdateConfiguration(&event);
+            changed = true; // only the root's geometry and RandR's events are selected
+        }
+        return changed;
+    }
+
+    // SDL's own wait reads the display three times around each sleep: here
+    // the view's connection and ours that watches the monitors are polled,
+    // after the requests that wait in the view's are sent. Readable at once
+    // when Xlib already holds events. Without a view, SDL waits.
+    Wait WaitForDisplay(SDL_Window* anyView, int timeoutMs) override
+    {
+        Display* display = nullptr;
+        Window xwindow = 0;
+        if (!XWindowOf(anyView, display, xwindow))
+            return SdlProtocol::WaitForDisplay(anyView, timeoutMs);
+        XFlush(display); // which also takes in what has come already
+        if (XEventsQueued(display, QueuedAlready) > 0)
+            return Wait::readable;
+        pollfd connections[2] = {{ConnectionNumber(display), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (geometry_ != nullptr)
+            connections[1].fd = ConnectionNumber(geometry_);
+        // An error or a signal counts as something to read: the caller looks.
+        return poll(connections, 2, timeoutMs) == 0 ? Wait::quiet : Wait::readable;
+    }
+
+    // SDL's showing of a window waits until the window manager has mapped
+    // it, for ever when it will not (its desktop shown by "show desktop"):
+    // the saver's views are mapped without waiting, and SDL learns of it
+    // from the server.
+    void ShowFullscreenView(SDL_Window* view, const SDL_Rect& monitor) override
+    {
+        RemapXWindow(view);
+        KeepXWindowFullscreen(view, monitor);
+    }
+
+    void WithdrawView(SDL_Window* view) override { WithdrawXWindow(view); }
+
+    void KeepOnMonitor(SDL_Window* view, const SDL_Rect& monitor) override
+    {
+        KeepXWindowFullscreen(view, monitor);
+    }
+
+    bool PointerInView(SDL_Window* view, int& x, int& y) override
+    {
+        return XPointerInWindow(view, x, y);
+    }
+
+    void WatchCovering(SDL_Window* view) override { WatchXVisibility(view); }
+
+    void RaiseIfCovered(const SDL_Event& event, SDL_Window* view) override
+    {
+        if (IsXWindowCovered(event, view))
+            RaiseXWindowOverAll(view);
+    }
+
+    bool TakeBackHold(const std::vector<SDL_Window*>& views, bool regrab) override
+    {
+        for (SDL_Window* view : views) {
+            if ((SDL_GetWindowFlags(view) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+                RemapXWindow(view);
+        }
+        SDL_Window* first = views.front();
+        bool focused = SDL_GetGrabbedWindow() == first && SDL_GetKeyboardFocus() == first;
+        if (focused && !regrab)
+            return false;
+        // SDL lets the pointer go at every change of focus; our own grab holds
+        // the input at once, SDL's keyboard grab comes back with the focus.
+        bool grabbed = GrabXInput(first);
+        if (!focused) {
+            SDL_RaiseWindow(first);
+            SDL_SetWindowInputFocus(first);
+        }
+        return !grabbed;
+    }
+
+    void ReleaseInput(SDL_Window* view) override { ReleaseXInput(view); }
+
+private:
+    Display* geometry_ = nullptr; // our own connection, for RandR's events
+    int randrEventBase_ = 0;
+};
+
 } // namespace
 
-std::vector<int> XMonitorScales()
+bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
 {
-    std::vector<int> scales;
-    if (x11.geometry == nullptr || x11.randrEventBase == 0)
-        return scales;
-    std::optional<int> screenScale = XScreenScale(x11.geometry);
-    int count = 0;
-    XRRMonitorInfo* found =
-        XRRGetMonitors(x11.geometry, DefaultRootWindow(x11.geometry), True, &count);
-    for (int i = 0; found != nullptr && i < count; ++i)
-        scales.push_back(
-            screenScale.value_or(ScaleOfPhysicalWidth(found[i].width, found[i].mwidth)));
-    if (found != nullptr)
-        XRRFreeMonitors(found);
-    return scales;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+std::unique_ptr<SdlProtocol> MakeX11Protocol()
+{
+    return std::make_unique<X11Protocol>();
 }

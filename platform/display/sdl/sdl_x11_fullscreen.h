@@ -1,6 +1,5 @@
 // The saver's windows on an X server kept where they belong: each
-// fullscreen on its own monitor, and above every other window. Every call
-// does nothing on another video driver.
+// fullscreen on its own monitor, and above every other window.
 #pragma once
 
 #include <SDL.h>
