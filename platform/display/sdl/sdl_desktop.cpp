@@ -1,24 +1,13 @@
-#include "platform/display/sdl/sdl_display.h"
+#include "platform/display/sdl/sdl_desktop.h"
 
 #include "platform/display/display_scale.h"
-#include "platform/display/sdl/sdl_events.h"
-#include "platform/display/sdl/sdl_hold.h"
-#include "platform/display/sdl/sdl_hosted.h"
-#include "platform/display/sdl/sdl_layout.h"
 #include "platform/display/sdl/sdl_present.h"
-#include "platform/display/sdl/sdl_protocol.h"
 #include "platform/display/sdl/sdl_xshm.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <string>
-#include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -28,709 +17,496 @@ constexpr std::int32_t longestWaitMs = 100;
 // While nothing comes from the display, SDL still reads it this often.
 constexpr Uint64 longestUnreadMs = 50;
 
-struct View {
-    SDL_Window* window = nullptr;
-    POINT part{}; // the surface point that the SDL window's top-left pixel shows
-    bool hosted = false;
-    SDL_Rect monitor{}; // for a view of a fullscreen window: the monitor it covers
-};
-
-struct DisplayWindow {
-    HWND handle = 0;
-    bool fullscreen = false;
-    int scale = 1; // each surface pixel shown as a scale x scale block
-    RECT rect{};   // where its views were made, for a fullscreen window
-    std::vector<View> views;
-    bool presented = false; // the views show the surface as it was last presented
-    std::uint32_t presentedPaletteVersion = 0;
-    bool visible = false; // as the window layer last asked, whatever the window manager did
-};
-
-std::int16_t ToInt16(int value)
+// Another client moved or resized a window, or the window manager did.
+bool IsMoveOrResize(const SDL_WindowEvent& event)
 {
-    return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
+    return event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_RESIZED ||
+           event.event == SDL_WINDOWEVENT_SIZE_CHANGED;
 }
 
-class SdlDisplay final : public DisplayBackend {
-public:
-    SdlDisplay(const SdlDisplayOptions& options, std::unique_ptr<SdlProtocol> protocol)
-        : protocol_(std::move(protocol)), hold_(*protocol_),
-          hosted_(options.hostWindow != 0 || options.hostRootWindow),
-          layout_(CurrentMonitorLayout(*protocol_)), desktop_(layout_.desktop),
-          scaleChosen_(ScaleChosenByUser())
-    {
-        if (hosted_)
-            hostView_ = OpenHostedView(options.hostWindow, options.hostRootWindow, hostError_);
-    }
-
-    ~SdlDisplay() override
-    {
-        for (DisplayWindow& window : windows_)
-            DestroyViews(window);
-        if (hostView_ != nullptr) {
-            ForgetXShmPixels(hostView_);
-            SDL_DestroyWindow(hostView_);
-        }
-        protocol_.reset();
-        SDL_Quit();
-    }
-
-    // False, with the reason, when a window was handed over and SDL cannot
-    // draw into it.
-    bool Usable(std::string& error) const
-    {
-        error = hostError_;
-        return !hosted_ || hostView_ != nullptr;
-    }
-
-    POINT ScreenSize() override
-    {
-        if (hostView_ != nullptr) {
-            int width = 0;
-            int height = 0;
-            SDL_GetWindowSize(hostView_, &width, &height);
-            return HostedScreenSize(width, height);
-        }
-        return POINT{ToInt16(desktop_.w), ToInt16(desktop_.h)};
-    }
-
-    // The saver's hot corner is read before its window is made, so the
-    // pointer's place counts from the start, not from its first move.
-    std::optional<POINT> CursorPosition() override
-    {
-        if (hosted_)
-            return std::nullopt;
-        int x = 0;
-        int y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        POINT position{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)};
-        events_.CursorWarped(position);
-        return position;
-    }
-
-    bool ReadsPointer() override { return !hosted_; }
-
-    std::vector<RECT> Monitors() override
-    {
-        if (hosted_)
-            return {};
-        std::vector<RECT> monitors;
-        for (const SDL_Rect& monitor : layout_.monitors) {
-            int left = monitor.x - desktop_.x;
-            int top = monitor.y - desktop_.y;
-            monitors.push_back(RECT{ToInt16(left), ToInt16(top), ToInt16(left + monitor.w),
-                                    ToInt16(top + monitor.h)});
-        }
-        return monitors;
-    }
-
-    int ScaleAt(POINT screenPoint) override
-    {
-        if (hosted_ || layout_.monitors.empty())
-            return 1;
-        SDL_Point at{desktop_.x + screenPoint.x, desktop_.y + screenPoint.y};
-        std::size_t nearest = 0;
-        int nearestDistance = -1;
-        for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
-            const SDL_Rect& m = layout_.monitors[i];
-            int dx = std::max({m.x - at.x, at.x - (m.x + m.w - 1), 0});
-            int dy = std::max({m.y - at.y, at.y - (m.y + m.h - 1), 0});
-            if (nearestDistance < 0 || dx + dy < nearestDistance) {
-                nearest = i;
-                nearestDistance = dx + dy;
-            }
-        }
-        return scaleChosen_.value_or(layout_.scales[nearest]);
-    }
-
-    void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
-    {
-        DisplayWindow window{info.window, info.fullscreen, info.scale, info.rect, {}, false, 0};
-        if (info.fullscreen)
-            OpenFullscreenViews(window, info);
-        else
-            OpenOwnWindow(window, info);
-        windows_.push_back(std::move(window));
-    }
-
-    void UpdateSurfaceWindow(const SurfaceWindowInfo& info) override
-    {
-        DisplayWindow* window = Find(info.window);
-        if (window != nullptr && window->fullscreen && Moved(window->rect, info.rect))
-            RemakeFullscreenViews(*window, info);
-        if (window == nullptr || window->fullscreen || window->views.empty())
-            return;
-        SDL_Window* view = window->views.front().window;
-        if (window->scale != info.scale)
-            window->presented = false;
-        window->scale = info.scale;
-        SDL_SetWindowTitle(view, info.title);
-        SDL_SetWindowPosition(view, desktop_.x + info.shown.left, desktop_.y + info.shown.top);
-        SDL_SetWindowSize(view, std::max(info.shown.right - info.shown.left, 1),
-                          std::max(info.shown.bottom - info.shown.top, 1));
-    }
-
-    void ShowSurfaceWindow(HWND handle, bool visible) override
-    {
-        DisplayWindow* window = Find(handle);
-        if (window == nullptr)
-            return;
-        window->visible = visible;
-        if (window->fullscreen && !visible)
-            HoldInput(*window, false);
-        if (!visible)
-            HideViews(*window);
-        for (View& view : window->views) {
-            if (visible && !view.hosted)
-                ShowView(view, window->fullscreen);
-        }
-        if (window->fullscreen && visible)
-            HoldInput(*window, true);
-        if (visible)
-            Focus(*window);
-    }
-
-    void CloseSurfaceWindow(HWND handle) override
-    {
-        auto found = std::find_if(windows_.begin(), windows_.end(),
-                                  [handle](const DisplayWindow& w) { return w.handle == handle; });
-        if (found == windows_.end())
-            return;
-        if (found->fullscreen)
-            HoldInput(*found, false);
-        DestroyViews(*found);
-        windows_.erase(found);
-    }
-
-    void RaiseSurfaceWindow(HWND handle) override
-    {
-        if (DisplayWindow* window = Find(handle))
-            Focus(*window);
-    }
-
-    void Present(HWND handle, const Surface& pixels, const SystemPalette& palette) override
-    {
-        DisplayWindow* window = Find(handle);
-        if (window == nullptr || (hosted_ && HostedWindowGone()))
-            return;
-        const XrgbTable& table = tables_.For(palette);
-        bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
-        if (!whole && !pixels.dirty)
-            return;
-        RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
-        bool shown = true;
-        for (const View& view : window->views)
-            shown = PresentToWindow(view.window, view.part, window->scale, pixels, table, area) &&
-                    shown;
-        window->presented = shown;
-        window->presentedPaletteVersion = palette.version;
-    }
-
-    void WaitForEvents(std::optional<DWORD> untilTick) override
-    {
-        for (;;) {
-            if (TakeCloseRequestFromSignal() || HostJustWentAway()) {
-                InputQuitRequest();
-                return;
-            }
-            std::int32_t remaining = longestWaitMs;
-            if (untilTick)
-                remaining =
-                    std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
-            if (ClockIsVirtual())
-                remaining = 0;
-            SDL_Event event;
-            bool got = TakeEvent(event, remaining > 0);
-            protocol_->EndIfDisplayGone();
-            if (got) {
-                HandleEvents(event);
-                return;
-            }
-            if (remaining <= 0)
-                return;
-            // A wait that ends quiet has seen nothing come: the loop's next
-            // look at the display is soon enough.
-            if (WaitForDisplay(remaining) == SdlProtocol::Wait::quiet)
-                return;
-        }
-    }
-
-    void SetCursorShape(HCURSOR cursor) override
-    {
-        if (!hosted_)
-            SDL_ShowCursor(cursor == 0 ? SDL_DISABLE : SDL_ENABLE);
-    }
-
-    void WarpCursor(POINT position) override
-    {
-        if (hosted_)
-            return;
-        events_.CursorWarped(position);
-        SDL_WarpMouseGlobal(desktop_.x + position.x, desktop_.y + position.y);
-        // Without a pump after it, the warp is lost when the window goes at
-        // once, as the saver's window does after the click that ends it.
-        SDL_PumpEvents();
-    }
-
-private:
-    DisplayWindow* Find(HWND handle)
-    {
-        for (DisplayWindow& window : windows_) {
-            if (window.handle == handle)
-                return &window;
-        }
-        return nullptr;
-    }
-
-    struct Located {
-        DisplayWindow* window = nullptr;
-        View* view = nullptr;
-    };
-
-    Located Locate(Uint32 windowId)
-    {
-        for (DisplayWindow& window : windows_) {
-            for (View& view : window.views) {
-                if (SDL_GetWindowID(view.window) == windowId)
-                    return Located{&window, &view};
-            }
-        }
-        return Located{};
-    }
-
-    std::optional<SdlEventTarget> TargetOf(Uint32 windowId)
-    {
-        Located found = Locate(windowId);
-        if (found.view == nullptr)
-            return std::nullopt;
-        int x = 0;
-        int y = 0;
-        SDL_GetWindowPosition(found.view->window, &x, &y);
-        return SdlEventTarget{found.window->handle,
-                              POINT{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)},
-                              !found.view->hosted};
-    }
-
-    // The message loop asks for events before and after each of its waits,
-    // a hundred times a second while the saver runs, and every read of an X
-    // connection costs system calls. So the display is read again only when
-    // a millisecond has passed since it was last read or seen quiet, or,
-    // before a wait, when SDL's own timed work (focus changes it holds back)
-    // has not run for a while. WaitForXConnections does not sleep on events
-    // that Xlib has already taken in.
-    bool TakeEvent(SDL_Event& event, bool beforeWait)
-    {
-        Uint64 now = SDL_GetTicks64();
-        bool fresh = displayLookedAt_ == now;
-        if (fresh && (!beforeWait || now - displayReadAt_ < longestUnreadMs))
-            return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-        if (protocol_->TakeScreenChange())
-            FollowMonitors();
-        hold_.Keep();
-        displayLookedAt_ = now;
-        displayReadAt_ = now;
-        return SDL_PollEvent(&event) != 0;
-    }
-
-    SdlProtocol::Wait WaitForDisplay(std::int32_t timeoutMs)
-    {
-        SdlProtocol::Wait outcome = protocol_->WaitForDisplay(AnyView(), timeoutMs);
-        if (outcome == SdlProtocol::Wait::quiet)
-            displayLookedAt_ = SDL_GetTicks64();
-        else
-            displayLookedAt_.reset();
-        return outcome;
-    }
-
-    SDL_Window* AnyView() const
-    {
-        for (const DisplayWindow& window : windows_) {
-            if (!window.views.empty())
-                return window.views.front().window;
-        }
-        return hostView_;
-    }
-
-    void HandleEvents(SDL_Event& first)
-    {
-        SDL_Event event = first;
-        do {
-            if (hosted_)
-                HandleHostedEvent(event);
-            else if (event.type == SDL_DISPLAYEVENT)
-                FollowMonitors();
-            else if (event.type == SDL_MOUSEMOTION)
-                PlaceMotionOnScreen(event.motion);
-            HandleWindowEvent(event);
-            events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
-        } while (SDL_PollEvent(&event) != 0);
-        events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
-        hold_.Keep();
-    }
-
-    // SDL clamps a motion's place to the window it reports it for, and while
-    // the saver's views hold the pointer the first view hears of motion over
-    // the others too, or over no monitor at all once the monitors changed:
-    // a fullscreen view's motion is placed where the server has the pointer,
-    // so that it is no movement when the pointer stood still.
-    void PlaceMotionOnScreen(SDL_MouseMotionEvent& motion)
-    {
-        Located found = Locate(motion.windowID);
-        if (found.view == nullptr || !found.window->fullscreen || found.view->hosted)
-            return;
-        int x = 0;
-        int y = 0;
-        if (protocol_->PointerInView(found.view->window, x, y)) {
-            motion.x = x;
-            motion.y = y;
-        }
-    }
-
-    // Exposure and size changes are the display's own business: the pixels
-    // are shown again, and the window is never invalidated.
-    void HandleWindowEvent(const SDL_Event& event)
-    {
-        hold_.Watch(event);
-        if (event.type != SDL_WINDOWEVENT)
-            return;
-        Located found = Locate(event.window.windowID);
-        if (found.view == nullptr)
-            return;
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            found.window->presented = false; // a new window surface, still empty
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
-            ShowWindowAgain(found.view->window);
-        if (IsMoveOrResize(event.window) && held_ == found.window->handle && !found.view->hosted)
-            protocol_->KeepOnMonitor(found.view->window, found.view->monitor);
-    }
-
-    // Another client moved or resized a window, or the window manager did.
-    static bool IsMoveOrResize(const SDL_WindowEvent& event)
-    {
-        return event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_RESIZED ||
-               event.event == SDL_WINDOWEVENT_SIZE_CHANGED;
-    }
-
-    // The handed-over window sets the screen's size: when it changes, the
-    // saver's window follows it and the saver starts anew at the new size.
-    void HandleHostedEvent(const SDL_Event& event)
-    {
-        HostedWindowGone(event);
-        if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
-            return;
-        Located found = Locate(event.window.windowID);
-        if (found.view != nullptr && found.view->hosted) {
-            POINT size = HostedScreenSize(event.window.data1, event.window.data2);
-            InputScreenResized(size.x, size.y);
-        }
-    }
-
-    // The handed-over window's size, but never more than the screen's: a
-    // window may be far larger than anything that can be seen of it.
-    POINT HostedScreenSize(int width, int height) const
-    {
-        if (desktop_.w > 0 && desktop_.h > 0) {
-            width = std::min(width, desktop_.w);
-            height = std::min(height, desktop_.h);
-        }
-        return POINT{ToInt16(width), ToInt16(height)};
-    }
-
-    // True once, when the handed-over window has gone.
-    bool HostJustWentAway()
-    {
-        if (!hosted_ || hostGoneSeen_ || !HostedWindowGone())
-            return false;
-        hostGoneSeen_ = true;
-        return true;
-    }
-
-    // One borderless window per monitor, fullscreen through SDL where SDL
-    // knows the monitor as a display of its own.
-    void OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
-    {
-        if (hostView_ != nullptr) {
-            window.views.push_back(View{hostView_, POINT{0, 0}, true});
-            hostView_ = nullptr; // the window owns it now
-            return;
-        }
-        for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
-            const SDL_Rect& bounds = layout_.monitors[i];
-            Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                           SDL_WINDOW_SKIP_TASKBAR;
-            if (layout_.sdlDisplays[i])
-                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_Window* view =
-                SDL_CreateWindow(info.title, bounds.x, bounds.y, bounds.w, bounds.h, flags);
-            if (view == nullptr)
-                continue;
-            protocol_->ViewMade(view, true);
-            POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
-                       ToInt16(bounds.y - desktop_.y - info.rect.top)};
-            window.views.push_back(View{view, part, false, bounds});
-        }
-    }
-
-    // The monitors changed: the screen takes their new size, and the windows
-    // that covered it are made to cover it again (UpdateSurfaceWindow). A
-    // fullscreen window whose views are not on the new monitors (which moved,
-    // the screen's size the same) gets new ones.
-    void FollowMonitors()
-    {
-        MonitorLayout layout = CurrentMonitorLayout(*protocol_);
-        if (hosted_ || layout.monitors.empty() || SameMonitors(layout, layout_))
-            return;
-        layout_ = std::move(layout);
-        desktop_ = layout_.desktop;
-        InputScreenResized(ToInt16(desktop_.w), ToInt16(desktop_.h));
-        // The pointer stood still, but the screen's size may have clipped
-        // where the window layer has it, or its origin moved under it.
-        if (std::optional<POINT> cursor = CursorPosition())
-            InputCursorPlaced(cursor->x, cursor->y);
-        for (DisplayWindow& window : windows_) {
-            if (!window.fullscreen || ViewsOnMonitors(window))
-                continue;
-            std::string title = window.views.empty()
-                                    ? std::string()
-                                    : SDL_GetWindowTitle(window.views.front().window);
-            SurfaceWindowInfo info{};
-            info.window = window.handle;
-            info.title = title.c_str();
-            info.rect = window.rect;
-            RemakeFullscreenViews(window, info);
-        }
-    }
-
-    bool ViewsOnMonitors(const DisplayWindow& window) const
-    {
-        return std::equal(window.views.begin(), window.views.end(), layout_.monitors.begin(),
-                          layout_.monitors.end(), [](const View& view, const SDL_Rect& monitor) {
-                              return SDL_RectEquals(&view.monitor, &monitor);
-                          });
-    }
-
-    static bool Moved(const RECT& a, const RECT& b)
-    {
-        return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
-    }
-
-    void RemakeFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
-    {
-        if (!window.views.empty() && window.views.front().hosted)
-            return;
-        // The window manager may have unmapped the old views (a monitor that
-        // went): what counts is whether the window is to be seen.
-        bool shown = window.visible;
-        HoldInput(window, false);
-        DestroyViews(window);
-        window.rect = info.rect;
-        window.presented = false;
-        OpenFullscreenViews(window, info);
-        if (shown)
-            ShowSurfaceWindow(window.handle, true);
-    }
-
-    // The window draws its own caption and frame, so the desktop adds none.
-    void OpenOwnWindow(DisplayWindow& window, const SurfaceWindowInfo& info)
-    {
-        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-        if (info.topmost)
-            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-        SDL_Window* view =
-            SDL_CreateWindow(info.title, desktop_.x + info.shown.left, desktop_.y + info.shown.top,
-                             std::max(info.shown.right - info.shown.left, 1),
-                             std::max(info.shown.bottom - info.shown.top, 1), flags);
-        if (view == nullptr)
-            return;
-        protocol_->ViewMade(view, false);
-        window.views.push_back(View{view, POINT{0, 0}, false});
-        DisplayWindow* owner = info.owner != 0 ? Find(info.owner) : nullptr;
-        if (owner != nullptr && !owner->views.empty())
-            SDL_SetWindowModalFor(view, owner->views.front().window);
-    }
-
-    // Only the saver's own windows hold the desktop; a window handed over
-    // belongs to the program that holds it.
-    void HoldInput(DisplayWindow& window, bool hold)
-    {
-        if (window.views.empty() || window.views.front().hosted)
-            return;
-        if (!hold) {
-            if (held_ == window.handle) {
-                hold_.Release();
-                held_ = 0;
-            }
-            return;
-        }
-        std::vector<SDL_Window*> views;
-        for (const View& view : window.views)
-            views.push_back(view.window);
-        held_ = window.handle;
-        hold_.Take(views);
-    }
-
-    void Focus(DisplayWindow& window)
-    {
-        if (window.views.empty() || window.views.front().hosted)
-            return;
-        SDL_Window* view = window.views.front().window;
-        if (SDL_GetKeyboardFocus() == view || (SDL_GetWindowFlags(view) & SDL_WINDOW_HIDDEN) != 0)
-            return;
-        SDL_RaiseWindow(view);
-        SDL_SetWindowInputFocus(view);
-    }
-
-    void ShowView(const View& view, bool fullscreen)
-    {
-        if (fullscreen)
-            protocol_->ShowFullscreenView(view.window, view.monitor);
-        else
-            SDL_ShowWindow(view.window);
-    }
-
-    // All views off the screen at once. SDL's own hiding of a fullscreen
-    // window waits a tenth of a second for it to leave fullscreen first; a
-    // window it has seen unmapped costs no wait, to hide or to destroy.
-    void HideViews(DisplayWindow& window)
-    {
-        for (View& view : window.views) {
-            if (!view.hosted && (SDL_GetWindowFlags(view.window) & SDL_WINDOW_SHOWN) != 0)
-                protocol_->WithdrawView(view.window);
-        }
-        SDL_PumpEvents();
-        for (View& view : window.views) {
-            if (!view.hosted)
-                SDL_HideWindow(view.window); // where withdrawing is not SDL's driver's way
-        }
-    }
-
-    void DestroyViews(DisplayWindow& window)
-    {
-        HideViews(window);
-        for (View& view : window.views) {
-            protocol_->ViewGoing(view.window);
-            ForgetXShmPixels(view.window);
-            SDL_DestroyWindow(view.window);
-        }
-        window.views.clear();
-    }
-
-    std::unique_ptr<SdlProtocol> protocol_; // chosen once, for SDL's video driver
-    SdlDesktopHold hold_;
-    bool hosted_;
-    HWND held_ = 0;                  // the fullscreen window whose views hold the desktop
-    SDL_Window* hostView_ = nullptr; // until the fullscreen window takes it
-    std::string hostError_;
-    bool hostGoneSeen_ = false;
-    MonitorLayout layout_;
-    SDL_Rect desktop_;
-    std::optional<int> scaleChosen_; // NIMBREL_SCALE
-    std::vector<DisplayWindow> windows_;
-    XrgbTableCache tables_;
-    SdlEventFeed events_;
-    std::optional<Uint64> displayLookedAt_; // SDL's milliseconds
-    Uint64 displayReadAt_ = 0;
-};
-
-// Variables of the environment set for SDL's start alone, then put back.
-class StartEnvironment {
-public:
-    StartEnvironment() = default;
-    StartEnvironment(const StartEnvironment&) = delete;
-    StartEnvironment& operator=(const StartEnvironment&) = delete;
-    ~StartEnvironment()
-    {
-        for (const Saved& saved : saved_) {
-            if (saved.value)
-                setenv(saved.name, saved.value->c_str(), 1);
-            else
-                unsetenv(saved.name);
-        }
-    }
-
-    void Set(const char* name, const char* value)
-    {
-        const char* old = std::getenv(name);
-        saved_.push_back(
-            Saved{name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-        setenv(name, value, 1);
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        std::optional<std::string> value;
-    };
-    std::vector<Saved> saved_;
-};
-
-// libdbus finds the session bus in the environment or in the runtime folder.
-bool SessionBusNamed()
+bool Moved(const RECT& a, const RECT& b)
 {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0')
-        return true;
-    const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    if (folder == nullptr || *folder == '\0')
-        return false;
-    struct stat status {};
-    return stat((std::string(folder) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-bool StartSdlVideo(bool hosted)
-{
-    StartEnvironment environment;
-    // Where no session bus is to be found, libdbus starts one for SDL through
-    // dbus-launch: an exec down every folder of PATH, and a bus daemon left
-    // running where dbus-launch is installed. The saver asks nothing of
-    // D-Bus, so SDL gets an address that libdbus refuses at once.
-    if (!SessionBusNamed())
-        environment.Set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    // A window handed over takes no input, so the X input method that SDL
-    // opens needs no compose table, whose parse costs the start milliseconds.
-    if (hosted)
-        environment.Set("XCOMPOSEFILE", "/dev/null");
-    return SDL_Init(SDL_INIT_VIDEO) == 0;
+    return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
 }
 
 } // namespace
 
-void ChooseSdlVideoDriver(const char* driver)
+std::int16_t SdlDesktopDisplay::ToInt16(int value)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
 }
 
-std::unique_ptr<DisplayBackend> MakeSdlDisplay(const SdlDisplayOptions& options, std::string& error)
+SdlDesktopDisplay::SdlDesktopDisplay(std::unique_ptr<SdlProtocol> protocol)
+    : protocol_(std::move(protocol)), hold_(*protocol_), layout_(CurrentMonitorLayout(*protocol_)),
+      desktop_(layout_.desktop), scaleChosen_(ScaleChosenByUser())
 {
-    // Our windows must not keep the desktop's own screen saver from starting.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
-    // The saver stays up whoever takes the focus, and the program's own
-    // signal handlers decide what SIGINT and SIGTERM do.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A closed window is an event for the window manager, not the end of SDL.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    bool hosted = options.hostWindow != 0 || options.hostRootWindow;
-    if (hosted)
-        CatchHostedWindowErrors();
-    if (!StartSdlVideo(options.hostWindow != 0 || options.hostRootWindow)) {
-        error = SDL_GetError();
-        // SDL's "x11 not available" does not say which display it tried.
-        if (const char* x11 = std::getenv("DISPLAY"); hosted && x11 != nullptr)
-            error = std::string("cannot open the X display DISPLAY=") + x11 + ": " + error;
-        return nullptr;
+}
+
+SdlDesktopDisplay::~SdlDesktopDisplay()
+{
+    for (DisplayWindow& window : windows_)
+        DestroyViews(window);
+    protocol_.reset();
+    SDL_Quit();
+}
+
+POINT SdlDesktopDisplay::ScreenSize()
+{
+    return POINT{ToInt16(desktop_.w), ToInt16(desktop_.h)};
+}
+
+// The saver's hot corner is read before its window is made, so the
+// pointer's place counts from the start, not from its first move.
+std::optional<POINT> SdlDesktopDisplay::CursorPosition()
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    POINT position{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)};
+    events_.CursorWarped(position);
+    return position;
+}
+
+std::vector<RECT> SdlDesktopDisplay::Monitors()
+{
+    std::vector<RECT> monitors;
+    for (const SDL_Rect& monitor : layout_.monitors) {
+        int left = monitor.x - desktop_.x;
+        int top = monitor.y - desktop_.y;
+        monitors.push_back(
+            RECT{ToInt16(left), ToInt16(top), ToInt16(left + monitor.w), ToInt16(top + monitor.h)});
     }
-    // Without a display SDL falls back on drivers that only keep pixels in
-    // memory: the headless display does that better.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        error = std::string("SDL found only its \"") + driver + "\" video driver";
-        SDL_Quit();
-        return nullptr;
+    return monitors;
+}
+
+int SdlDesktopDisplay::ScaleAt(POINT screenPoint)
+{
+    if (layout_.monitors.empty())
+        return 1;
+    SDL_Point at{desktop_.x + screenPoint.x, desktop_.y + screenPoint.y};
+    std::size_t nearest = 0;
+    int nearestDistance = -1;
+    for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
+        const SDL_Rect& m = layout_.monitors[i];
+        int dx = std::max({m.x - at.x, at.x - (m.x + m.w - 1), 0});
+        int dy = std::max({m.y - at.y, at.y - (m.y + m.h - 1), 0});
+        if (nearestDistance < 0 || dx + dy < nearestDistance) {
+            nearest = i;
+            nearestDistance = dx + dy;
+        }
     }
-    auto display = std::make_unique<SdlDisplay>(options, MakeSdlProtocol());
-    if (!display->Usable(error))
-        return nullptr;
-    return display;
+    return scaleChosen_.value_or(layout_.scales[nearest]);
+}
+
+void SdlDesktopDisplay::OpenSurfaceWindow(const SurfaceWindowInfo& info)
+{
+    DisplayWindow window{info.window, info.fullscreen, info.scale, info.rect, {}, false, 0};
+    if (info.fullscreen)
+        OpenFullscreenViews(window, info);
+    else
+        OpenOwnWindow(window, info);
+    windows_.push_back(std::move(window));
+}
+
+void SdlDesktopDisplay::UpdateSurfaceWindow(const SurfaceWindowInfo& info)
+{
+    DisplayWindow* window = Find(info.window);
+    if (window != nullptr && window->fullscreen && Moved(window->rect, info.rect))
+        RemakeFullscreenViews(*window, info);
+    if (window == nullptr || window->fullscreen || window->views.empty())
+        return;
+    SDL_Window* view = window->views.front().window;
+    if (window->scale != info.scale)
+        window->presented = false;
+    window->scale = info.scale;
+    SDL_SetWindowTitle(view, info.title);
+    SDL_SetWindowPosition(view, desktop_.x + info.shown.left, desktop_.y + info.shown.top);
+    SDL_SetWindowSize(view, std::max(info.shown.right - info.shown.left, 1),
+                      std::max(info.shown.bottom - info.shown.top, 1));
+}
+
+void SdlDesktopDisplay::ShowSurfaceWindow(HWND handle, bool visible)
+{
+    DisplayWindow* window = Find(handle);
+    if (window == nullptr)
+        return;
+    window->visible = visible;
+    if (window->fullscreen && !visible)
+        HoldInput(*window, false);
+    if (!visible)
+        HideViews(*window);
+    for (View& view : window->views) {
+        if (visible && !view.hosted)
+            ShowView(view, window->fullscreen);
+    }
+    if (window->fullscreen && visible)
+        HoldInput(*window, true);
+    if (visible)
+        Focus(*window);
+}
+
+void SdlDesktopDisplay::CloseSurfaceWindow(HWND handle)
+{
+    auto found = std::find_if(windows_.begin(), windows_.end(),
+                              [handle](const DisplayWindow& w) { return w.handle == handle; });
+    if (found == windows_.end())
+        return;
+    if (found->fullscreen)
+        HoldInput(*found, false);
+    DestroyViews(*found);
+    windows_.erase(found);
+}
+
+void SdlDesktopDisplay::RaiseSurfaceWindow(HWND handle)
+{
+    if (DisplayWindow* window = Find(handle))
+        Focus(*window);
+}
+
+void SdlDesktopDisplay::Present(HWND handle, const Surface& pixels, const SystemPalette& palette)
+{
+    DisplayWindow* window = Find(handle);
+    if (window == nullptr)
+        return;
+    const XrgbTable& table = tables_.For(palette);
+    bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
+    if (!whole && !pixels.dirty)
+        return;
+    RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
+    bool shown = true;
+    for (const View& view : window->views)
+        shown =
+            PresentToWindow(view.window, view.part, window->scale, pixels, table, area) && shown;
+    window->presented = shown;
+    window->presentedPaletteVersion = palette.version;
+}
+
+void SdlDesktopDisplay::WaitForEvents(std::optional<DWORD> untilTick)
+{
+    for (;;) {
+        if (TakeCloseRequestFromSignal() || DisplayJustWentAway()) {
+            InputQuitRequest();
+            return;
+        }
+        std::int32_t remaining = longestWaitMs;
+        if (untilTick)
+            remaining = std::min(remaining, static_cast<std::int32_t>(*untilTick - GetTickCount()));
+        if (ClockIsVirtual())
+            remaining = 0;
+        SDL_Event event;
+        bool got = TakeEvent(event, remaining > 0);
+        protocol_->EndIfDisplayGone();
+        if (got) {
+            HandleEvents(event);
+            return;
+        }
+        if (remaining <= 0)
+            return;
+        // A wait that ends quiet has seen nothing come: the loop's next
+        // look at the display is soon enough.
+        if (WaitForDisplay(remaining) == SdlProtocol::Wait::quiet)
+            return;
+    }
+}
+
+void SdlDesktopDisplay::SetCursorShape(HCURSOR cursor)
+{
+    SDL_ShowCursor(cursor == 0 ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void SdlDesktopDisplay::WarpCursor(POINT position)
+{
+    events_.CursorWarped(position);
+    SDL_WarpMouseGlobal(desktop_.x + position.x, desktop_.y + position.y);
+    // Without a pump after it, the warp is lost when the window goes at
+    // once, as the saver's window does after the click that ends it.
+    SDL_PumpEvents();
+}
+
+SdlDesktopDisplay::DisplayWindow* SdlDesktopDisplay::Find(HWND handle)
+{
+    for (DisplayWindow& window : windows_) {
+        if (window.handle == handle)
+            return &window;
+    }
+    return nullptr;
+}
+
+SdlDesktopDisplay::Located SdlDesktopDisplay::Locate(Uint32 windowId)
+{
+    for (DisplayWindow& window : windows_) {
+        for (View& view : window.views) {
+            if (SDL_GetWindowID(view.window) == windowId)
+                return Located{&window, &view};
+        }
+    }
+    return Located{};
+}
+
+std::optional<SdlEventTarget> SdlDesktopDisplay::TargetOf(Uint32 windowId)
+{
+    Located found = Locate(windowId);
+    if (found.view == nullptr)
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(found.view->window, &x, &y);
+    return SdlEventTarget{found.window->handle,
+                          POINT{ToInt16(x - desktop_.x), ToInt16(y - desktop_.y)},
+                          !found.view->hosted};
+}
+
+// The message loop asks for events before and after each of its waits,
+// a hundred times a second while the saver runs, and every read of an X
+// connection costs system calls. So the display is read again only when
+// a millisecond has passed since it was last read or seen quiet, or,
+// before a wait, when SDL's own timed work (focus changes it holds back)
+// has not run for a while. WaitForXConnections does not sleep on events
+// that Xlib has already taken in.
+bool SdlDesktopDisplay::TakeEvent(SDL_Event& event, bool beforeWait)
+{
+    Uint64 now = SDL_GetTicks64();
+    bool fresh = displayLookedAt_ == now;
+    if (fresh && (!beforeWait || now - displayReadAt_ < longestUnreadMs))
+        return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    if (protocol_->TakeScreenChange())
+        FollowMonitors();
+    hold_.Keep();
+    displayLookedAt_ = now;
+    displayReadAt_ = now;
+    return SDL_PollEvent(&event) != 0;
+}
+
+SdlProtocol::Wait SdlDesktopDisplay::WaitForDisplay(std::int32_t timeoutMs)
+{
+    SdlProtocol::Wait outcome = protocol_->WaitForDisplay(AnyView(), timeoutMs);
+    if (outcome == SdlProtocol::Wait::quiet)
+        displayLookedAt_ = SDL_GetTicks64();
+    else
+        displayLookedAt_.reset();
+    return outcome;
+}
+
+SDL_Window* SdlDesktopDisplay::AnyView() const
+{
+    for (const DisplayWindow& window : windows_) {
+        if (!window.views.empty())
+            return window.views.front().window;
+    }
+    return nullptr;
+}
+
+void SdlDesktopDisplay::HandleEvents(SDL_Event& first)
+{
+    SDL_Event event = first;
+    do {
+        HandleScreenEvent(event);
+        HandleWindowEvent(event);
+        events_.Feed(event, [this](Uint32 id) { return TargetOf(id); });
+    } while (SDL_PollEvent(&event) != 0);
+    events_.FinishBatch(SDL_GetKeyboardFocus() != nullptr);
+    hold_.Keep();
+}
+
+// SDL clamps a motion's place to the window it reports it for, and while
+// the saver's views hold the pointer the first view hears of motion over
+// the others too, or over no monitor at all once the monitors changed:
+// a fullscreen view's motion is placed where the server has the pointer,
+// so that it is no movement when the pointer stood still.
+void SdlDesktopDisplay::HandleScreenEvent(SDL_Event& event)
+{
+    if (event.type == SDL_DISPLAYEVENT)
+        FollowMonitors();
+    else if (event.type == SDL_MOUSEMOTION)
+        PlaceMotionOnScreen(event.motion);
+}
+
+void SdlDesktopDisplay::PlaceMotionOnScreen(SDL_MouseMotionEvent& motion)
+{
+    Located found = Locate(motion.windowID);
+    if (found.view == nullptr || !found.window->fullscreen || found.view->hosted)
+        return;
+    int x = 0;
+    int y = 0;
+    if (protocol_->PointerInView(found.view->window, x, y)) {
+        motion.x = x;
+        motion.y = y;
+    }
+}
+
+// Exposure and size changes are the display's own business: the pixels
+// are shown again, and the window is never invalidated.
+void SdlDesktopDisplay::HandleWindowEvent(const SDL_Event& event)
+{
+    hold_.Watch(event);
+    if (event.type != SDL_WINDOWEVENT)
+        return;
+    Located found = Locate(event.window.windowID);
+    if (found.view == nullptr)
+        return;
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        found.window->presented = false; // a new window surface, still empty
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
+        ShowWindowAgain(found.view->window);
+    if (IsMoveOrResize(event.window) && held_ == found.window->handle && !found.view->hosted)
+        protocol_->KeepOnMonitor(found.view->window, found.view->monitor);
+}
+
+// One borderless window per monitor, fullscreen through SDL where SDL
+// knows the monitor as a display of its own.
+void SdlDesktopDisplay::OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
+{
+    for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
+        const SDL_Rect& bounds = layout_.monitors[i];
+        Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                       SDL_WINDOW_SKIP_TASKBAR;
+        if (layout_.sdlDisplays[i])
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_Window* view =
+            SDL_CreateWindow(info.title, bounds.x, bounds.y, bounds.w, bounds.h, flags);
+        if (view == nullptr)
+            continue;
+        protocol_->ViewMade(view, true);
+        POINT part{ToInt16(bounds.x - desktop_.x - info.rect.left),
+                   ToInt16(bounds.y - desktop_.y - info.rect.top)};
+        window.views.push_back(View{view, part, false, bounds});
+    }
+}
+
+// The monitors changed: the screen takes their new size, and the windows
+// that covered it are made to cover it again (UpdateSurfaceWindow). A
+// fullscreen window whose views are not on the new monitors (which moved,
+// the screen's size the same) gets new ones.
+void SdlDesktopDisplay::FollowMonitors()
+{
+    MonitorLayout layout = CurrentMonitorLayout(*protocol_);
+    if (layout.monitors.empty() || SameMonitors(layout, layout_))
+        return;
+    layout_ = std::move(layout);
+    desktop_ = layout_.desktop;
+    InputScreenResized(ToInt16(desktop_.w), ToInt16(desktop_.h));
+    // The pointer stood still, but the screen's size may have clipped
+    // where the window layer has it, or its origin moved under it.
+    if (std::optional<POINT> cursor = CursorPosition())
+        InputCursorPlaced(cursor->x, cursor->y);
+    for (DisplayWindow& window : windows_) {
+        if (!window.fullscreen || ViewsOnMonitors(window))
+            continue;
+        std::string title =
+            window.views.empty() ? std::string() : SDL_GetWindowTitle(window.views.front().window);
+        SurfaceWindowInfo info{};
+        info.window = window.handle;
+        info.title = title.c_str();
+        info.rect = window.rect;
+        RemakeFullscreenViews(window, info);
+    }
+}
+
+bool SdlDesktopDisplay::ViewsOnMonitors(const DisplayWindow& window) const
+{
+    return std::equal(window.views.begin(), window.views.end(), layout_.monitors.begin(),
+                      layout_.monitors.end(), [](const View& view, const SDL_Rect& monitor) {
+                          return SDL_RectEquals(&view.monitor, &monitor);
+                      });
+}
+
+void SdlDesktopDisplay::RemakeFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
+{
+    if (!window.views.empty() && window.views.front().hosted)
+        return;
+    // The window manager may have unmapped the old views (a monitor that
+    // went): what counts is whether the window is to be seen.
+    bool shown = window.visible;
+    HoldInput(window, false);
+    DestroyViews(window);
+    window.rect = info.rect;
+    window.presented = false;
+    OpenFullscreenViews(window, info);
+    if (shown)
+        ShowSurfaceWindow(window.handle, true);
+}
+
+// The window draws its own caption and frame, so the desktop adds none.
+void SdlDesktopDisplay::OpenOwnWindow(DisplayWindow& window, const SurfaceWindowInfo& info)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (info.topmost)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* view =
+        SDL_CreateWindow(info.title, desktop_.x + info.shown.left, desktop_.y + info.shown.top,
+                         std::max(info.shown.right - info.shown.left, 1),
+                         std::max(info.shown.bottom - info.shown.top, 1), flags);
+    if (view == nullptr)
+        return;
+    protocol_->ViewMade(view, false);
+    window.views.push_back(View{view, POINT{0, 0}, false});
+    DisplayWindow* owner = info.owner != 0 ? Find(info.owner) : nullptr;
+    if (owner != nullptr && !owner->views.empty())
+        SDL_SetWindowModalFor(view, owner->views.front().window);
+}
+
+// Only the saver's own windows hold the desktop; a window handed over
+// belongs to the program that holds it.
+void SdlDesktopDisplay::HoldInput(DisplayWindow& window, bool hold)
+{
+    if (window.views.empty() || window.views.front().hosted)
+        return;
+    if (!hold) {
+        if (held_ == window.handle) {
+            hold_.Release();
+            held_ = 0;
+        }
+        return;
+    }
+    std::vector<SDL_Window*> views;
+    for (const View& view : window.views)
+        views.push_back(view.window);
+    held_ = window.handle;
+    hold_.Take(views);
+}
+
+void SdlDesktopDisplay::Focus(DisplayWindow& window)
+{
+    if (window.views.empty() || window.views.front().hosted)
+        return;
+    SDL_Window* view = window.views.front().window;
+    if (SDL_GetKeyboardFocus() == view || (SDL_GetWindowFlags(view) & SDL_WINDOW_HIDDEN) != 0)
+        return;
+    SDL_RaiseWindow(view);
+    SDL_SetWindowInputFocus(view);
+}
+
+void SdlDesktopDisplay::ShowView(const View& view, bool fullscreen)
+{
+    if (fullscreen)
+        protocol_->ShowFullscreenView(view.window, view.monitor);
+    else
+        SDL_ShowWindow(view.window);
+}
+
+// All views off the screen at once. SDL's own hiding of a fullscreen
+// window waits a tenth of a second for it to leave fullscreen first; a
+// window it has seen unmapped costs no wait, to hide or to destroy.
+void SdlDesktopDisplay::HideViews(DisplayWindow& window)
+{
+    for (View& view : window.views) {
+        if (!view.hosted && (SDL_GetWindowFlags(view.window) & SDL_WINDOW_SHOWN) != 0)
+            protocol_->WithdrawView(view.window);
+    }
+    SDL_PumpEvents();
+    for (View& view : window.views) {
+        if (!view.hosted)
+            SDL_HideWindow(view.window); // where withdrawing is not SDL's driver's way
+    }
+}
+
+void SdlDesktopDisplay::DestroyViews(DisplayWindow& window)
+{
+    HideViews(window);
+    for (View& view : window.views) {
+        protocol_->ViewGoing(view.window);
+        ForgetXShmPixels(view.window);
+        SDL_DestroyWindow(view.window);
+    }
+    window.views.clear();
 }

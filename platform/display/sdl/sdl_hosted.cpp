@@ -1,7 +1,11 @@
 #include "platform/display/sdl/sdl_hosted.h"
 
+#include "platform/display/sdl/sdl_xshm.h"
+#include "platform/user/input.h"
+
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -66,17 +70,7 @@ bool FindWindow(unsigned long& window, bool rootWindow, std::string& error)
     return true;
 }
 
-} // namespace
-
-void CatchHostedWindowErrors()
-{
-    // SDL chains its own handler to this one and puts it back when it quits,
-    // so errors that are still on their way when the window goes end here too.
-    XErrorHandler previous = XSetErrorHandler(HandleXError);
-    if (previous != HandleXError)
-        HostedWindow.previousHandler = previous;
-}
-
+// SDL's view of the window; null, with the reason, when there is none.
 SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& error)
 {
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
@@ -110,6 +104,8 @@ SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& e
     return view;
 }
 
+// Looks at each event SDL gives: true once the handed-over window is gone
+// (destroyed, or refused by the X server as no longer there).
 bool HostedWindowGone(const SDL_Event& event)
 {
     if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
@@ -123,4 +119,103 @@ bool HostedWindowGone(const SDL_Event& event)
 bool HostedWindowGone()
 {
     return HostedWindow.gone;
+}
+
+} // namespace
+
+void CatchHostedWindowErrors()
+{
+    // SDL chains its own handler to this one and puts it back when it quits,
+    // so errors that are still on their way when the window goes end here too.
+    XErrorHandler previous = XSetErrorHandler(HandleXError);
+    if (previous != HandleXError)
+        HostedWindow.previousHandler = previous;
+}
+
+SdlHostedDisplay::SdlHostedDisplay(std::unique_ptr<SdlProtocol> protocol, unsigned long window,
+                                   bool rootWindow)
+    : SdlDesktopDisplay(std::move(protocol))
+{
+    hostView_ = OpenHostedView(window, rootWindow, hostError_);
+}
+
+SdlHostedDisplay::~SdlHostedDisplay()
+{
+    if (hostView_ != nullptr) {
+        ForgetXShmPixels(hostView_);
+        SDL_DestroyWindow(hostView_);
+    }
+}
+
+bool SdlHostedDisplay::Usable(std::string& error) const
+{
+    error = hostError_;
+    return hostView_ != nullptr;
+}
+
+POINT SdlHostedDisplay::ScreenSize()
+{
+    if (hostView_ == nullptr)
+        return SdlDesktopDisplay::ScreenSize();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(hostView_, &width, &height);
+    return HostedScreenSize(width, height);
+}
+
+void SdlHostedDisplay::Present(HWND handle, const Surface& pixels, const SystemPalette& palette)
+{
+    if (!HostedWindowGone())
+        SdlDesktopDisplay::Present(handle, pixels, palette);
+}
+
+// The fullscreen window takes the handed-over window as its one view.
+void SdlHostedDisplay::OpenFullscreenViews(DisplayWindow& window, const SurfaceWindowInfo& info)
+{
+    if (hostView_ == nullptr) {
+        SdlDesktopDisplay::OpenFullscreenViews(window, info);
+        return;
+    }
+    window.views.push_back(View{hostView_, POINT{0, 0}, true});
+    hostView_ = nullptr; // the window owns it now
+}
+
+// The handed-over window sets the screen's size: when it changes, the
+// saver's window follows it and the saver starts anew at the new size.
+void SdlHostedDisplay::HandleScreenEvent(SDL_Event& event)
+{
+    HostedWindowGone(event);
+    if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+        return;
+    Located found = Locate(event.window.windowID);
+    if (found.view != nullptr && found.view->hosted) {
+        POINT size = HostedScreenSize(event.window.data1, event.window.data2);
+        InputScreenResized(size.x, size.y);
+    }
+}
+
+bool SdlHostedDisplay::DisplayJustWentAway()
+{
+    if (hostGoneSeen_ || !HostedWindowGone())
+        return false;
+    hostGoneSeen_ = true;
+    return true;
+}
+
+SDL_Window* SdlHostedDisplay::AnyView() const
+{
+    SDL_Window* view = SdlDesktopDisplay::AnyView();
+    return view != nullptr ? view : hostView_;
+}
+
+// The handed-over window's size, but never more than the screen's: a
+// window may be far larger than anything that can be seen of it.
+POINT SdlHostedDisplay::HostedScreenSize(int width, int height) const
+{
+    const SDL_Rect& desktop = Desktop();
+    if (desktop.w > 0 && desktop.h > 0) {
+        width = std::min(width, desktop.w);
+        height = std::min(height, desktop.h);
+    }
+    return POINT{ToInt16(width), ToInt16(height)};
 }
