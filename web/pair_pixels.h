@@ -1,8 +1,8 @@
 // Canvas pixels from system indices two at a time: a table of every pair of
 // indices gives both pixels with one look-up and one 8-byte store. Its 512 KB
 // stay in the processor's second-level cache, and in the browser a frame
-// takes about a third of the time of one look-up a pixel (the SIMD look-ups
-// of WebAssembly are no faster).
+// takes about a third of the time of one look-up a pixel. Built with
+// WebAssembly SIMD, the pairs go out 16 bytes at a time.
 #pragma once
 
 #include "platform/gdi/present.h"

@@ -2,7 +2,8 @@
 // cloud fills the canvas, its colours flow, full screen runs it as a saver
 // that input ends, the settings panel writes the address, and a bad setting
 // or a failure gets a clear message; the saver runs in a worker, or in the
-// page where no worker can have the canvas.
+// page where no worker can have the canvas; the module with SIMD runs where
+// the browser has SIMD.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -167,6 +168,22 @@ test('the demo page in Chromium', { skip: missing, timeout: 120000 }, async (t) 
         assert.ok(await browser.waitFor('document.documentElement.dataset.state === "error"', 10000));
         assert.strictEqual(await message(),
                            'The saver stopped on a 640 x 480 screen: the browser gave it too little memory.');
+      } finally {
+        await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+      }
+    });
+
+    await t.test('the page runs the SIMD module where the browser has SIMD, the plain one where not', async () => {
+      assert.ok(await open('?seed=4660'));
+      assert.strictEqual(await browser.evaluate('page.wasmFile'), 'nimbrel-simd.wasm');
+      const { identifier } = await browser.page('Page.addScriptToEvaluateOnNewDocument', {
+        source: 'WebAssembly.validate = () => false' });
+      try {
+        assert.ok(await open('?seed=4660'));
+        assert.strictEqual(await browser.evaluate('page.wasmFile'), 'nimbrel.wasm');
+        assert.ok(await browser.waitFor('page.saver.frames > 0', 10000));
+        const keys = colourKeys(readPng(await browser.screenshot()));
+        assert.ok(new Set(keys).size > 150, 'a cloud of many colours');
       } finally {
         await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
       }

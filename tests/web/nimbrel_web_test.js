@@ -42,9 +42,10 @@ function record(c, directory) {
   return c.at.map((ms) => readPng(fs.readFileSync(path.join(directory, `${ms}.png`))));
 }
 
-async function webModule() {
+// The plain module, or the one whose frame conversion uses SIMD.
+async function webModule(file = 'nimbrel.wasm') {
   const createNimbrel = require(path.join(demo, 'nimbrel.js'));
-  return createNimbrel({ wasmBinary: fs.readFileSync(path.join(demo, 'nimbrel.wasm')) });
+  return createNimbrel({ wasmBinary: fs.readFileSync(path.join(demo, file)) });
 }
 
 async function webFrames(c) {
@@ -92,32 +93,35 @@ for (const c of cases) {
 
 // A frame at every step: steps that change nothing leave the frame alone
 // (the palette moves only every 200 ms here), and every frame taken holds
-// the canvas pixels of its indices, converted two at a time. Widths that are
-// no multiple of eight leave a tail at the end of each row.
-test('a frame at every step converts what changed', { skip: missing }, async () => {
-  for (const [width, height] of [[203, 61], [64, 48], [7, 40]]) {
-    const module = await webModule();
-    module.ccall('nimbrel_write_setting', null, ['string', 'number'], ['Speed', 200]);
-    assert.strictEqual(module._nimbrel_start(width, height, 0x5151), 1);
-    let unchanged = 0;
-    for (let ms = 0; ms <= 3000; ms += 7) {
-      assert.strictEqual(module._nimbrel_run_until(ms), 1);
-      if (!module._nimbrel_take_frame()) {
-        unchanged += 1;
-        continue;
+// the canvas pixels of its indices, converted two at a time, by both
+// modules. Widths that are no multiple of eight leave a tail at the end of
+// each row.
+for (const file of ['nimbrel.wasm', 'nimbrel-simd.wasm']) {
+  test(`${file}: a frame at every step converts what changed`, { skip: missing }, async () => {
+    for (const [width, height] of [[203, 61], [64, 48], [7, 40]]) {
+      const module = await webModule(file);
+      module.ccall('nimbrel_write_setting', null, ['string', 'number'], ['Speed', 200]);
+      assert.strictEqual(module._nimbrel_start(width, height, 0x5151), 1);
+      let unchanged = 0;
+      for (let ms = 0; ms <= 3000; ms += 7) {
+        assert.strictEqual(module._nimbrel_run_until(ms), 1);
+        if (!module._nimbrel_take_frame()) {
+          unchanged += 1;
+          continue;
+        }
+        const area = module._nimbrel_frame_area() / 4;
+        assert.deepStrictEqual(Array.from(module.HEAPU32.subarray(area, area + 4)), [0, 0, width, height]);
+        const indices = module.HEAPU8.subarray(module._nimbrel_frame_indices());
+        const palette = module.HEAPU32.subarray(module._nimbrel_frame_palette() / 4);
+        const rgba = module.HEAPU32.subarray(module._nimbrel_frame_rgba() / 4);
+        let wrong = 0;
+        for (let p = 0; p < width * height; p++) wrong += rgba[p] !== palette[indices[p]];
+        assert.strictEqual(wrong, 0, `${width}x${height}: canvas pixels that differ at ${ms} ms`);
       }
-      const area = module._nimbrel_frame_area() / 4;
-      assert.deepStrictEqual(Array.from(module.HEAPU32.subarray(area, area + 4)), [0, 0, width, height]);
-      const indices = module.HEAPU8.subarray(module._nimbrel_frame_indices());
-      const palette = module.HEAPU32.subarray(module._nimbrel_frame_palette() / 4);
-      const rgba = module.HEAPU32.subarray(module._nimbrel_frame_rgba() / 4);
-      let wrong = 0;
-      for (let p = 0; p < width * height; p++) wrong += rgba[p] !== palette[indices[p]];
-      assert.strictEqual(wrong, 0, `${width}x${height}: canvas pixels that differ at ${ms} ms`);
+      assert.ok(unchanged > 100, `${width}x${height}: ${unchanged} steps left the frame alone`);
     }
-    assert.ok(unchanged > 100, `${width}x${height}: ${unchanged} steps left the frame alone`);
-  }
-});
+  });
+}
 
 // The pointer rests at the top-left corner, so on a screen of at most 30 x 30
 // pixels it lies in the corner that refuses the start, there as in `record`.
