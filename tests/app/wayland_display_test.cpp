@@ -334,10 +334,11 @@ TEST_P(WaylandPasswordTest, TheRightPasswordEndsTheSaverAndAWrongOneIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WaylandPasswordTest, testing::Values("fr", "us"));
 
-// An output that comes while the saver runs is covered; one that goes is
-// dropped, and the saver goes on over the rest. sway places the third output
-// after the two, as its configuration says.
-TEST_F(WaylandDisplayTest, AnOutputThatComesIsCoveredAndOneThatGoesIsDropped)
+// An output that comes while the saver runs is covered: the screen grows, so
+// the saver starts its picture again over the three outputs and grows it in
+// view, each output showing its own part. sway places the third output after
+// the two, as its configuration says.
+TEST_F(WaylandDisplayTest, AnOutputThatComesIsCovered)
 {
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%06X", swayBackground);
@@ -348,38 +349,73 @@ TEST_F(WaylandDisplayTest, AnOutputThatComesIsCoveredAndOneThatGoesIsDropped)
     ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
 
     ASSERT_TRUE(session_->Command("create_output"));
-    auto coversThird = [](const SwayScreenshot& shot) {
-        return shot.width == 3 * swayOutputWidth && shot.ShowsACloud(2) &&
-               shot.CountOnOutput(2, swayBackground) == 0;
+    auto coversAllThree = [](const SwayScreenshot& shot) {
+        return shot.width == 3 * swayOutputWidth && shot.CountOnOutput(2, swayBackground) == 0 &&
+               shot.ShowsACloud(0) && shot.ShowsACloud(1) && shot.ShowsACloud(2);
     };
     std::optional<SwayScreenshot> shot;
-    for (int look = 0; look < 40 && !(shot && coversThird(*shot)); ++look) {
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!(shot && coversAllThree(*shot)) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(250ms);
         shot = session_->Screenshot();
     }
-    ASSERT_TRUE(shot && coversThird(*shot)) << "the new output stayed uncovered\n"
-                                            << saver->Output();
+    ASSERT_TRUE(shot && coversAllThree(*shot)) << "the new output stayed uncovered\n"
+                                               << saver->Output();
     ExpectBothOutputsCovered(*shot, "with three outputs");
     EXPECT_FALSE(OutputsAlike(*shot, 1, 2)) << "the new output shows another's part";
+    std::optional<SwayScreenshot> later;
+    for (int look = 0; look < 10 && !(later && !later->SameOnOutput(*shot, 2)); ++look) {
+        std::this_thread::sleep_for(300ms);
+        later = session_->Screenshot();
+    }
+    EXPECT_TRUE(later && !later->SameOnOutput(*shot, 2)) << "the new output stays on one frame";
+    ASSERT_TRUE(session_->Key("space"));
+    EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
+}
 
+// Whether sway's answer to get_outputs says the output `name` is active: its
+// "active" member follows its "name".
+bool OutputActive(const std::string& outputs, const std::string& name)
+{
+    std::size_t at = outputs.find("\"name\": \"" + name + "\"");
+    if (at == std::string::npos)
+        return false;
+    std::size_t active = outputs.find("\"active\": ", at);
+    return active != std::string::npos && outputs.compare(active + 10, 4, "true") == 0;
+}
+
+// An output that goes is dropped, and the saver goes on over the rest. Some
+// builds of sway cannot disable an output of their headless backend ("Failed
+// to commit output"): there the output stays and nothing can be checked.
+TEST_F(WaylandDisplayTest, AnOutputThatGoesIsDropped)
+{
+    std::unique_ptr<ChildProcess> saver = StartSaver();
+    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
     ASSERT_TRUE(session_->Command("output HEADLESS-2 disable"));
-    std::this_thread::sleep_for(1s);
-    for (int look = 0; look < 3; ++look) {
-        std::optional<SwayScreenshot> later = session_->Screenshot();
-        ASSERT_TRUE(later);
-        EXPECT_TRUE(later->ShowsACloud(0) && later->ShowsACloud(2))
-            << "look " << look << ": the saver left the outputs that stayed";
-        EXPECT_FALSE(later->SameOnOutput(*shot, 2)) << "look " << look << ": the saver stopped";
-        shot = later;
-        std::this_thread::sleep_for(500ms);
-    }
-    ASSERT_TRUE(saver->Running()) << saver->Output();
-    std::optional<int> exitCode;
-    for (int attempt = 0; attempt < 3 && !exitCode; ++attempt) {
+    if (OutputActive(session_->Query("get_outputs"), "HEADLESS-2")) {
         ASSERT_TRUE(session_->Key("space"));
-        exitCode = saver->WaitFor(3s);
+        EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
+        GTEST_SKIP() << "this sway cannot disable an output of its headless backend";
     }
-    EXPECT_EQ(exitCode, 0) << saver->Output();
+    // The screen shrinks to the first output: the saver grows its picture
+    // there again and keeps its colours flowing.
+    std::optional<SwayScreenshot> shot;
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!(shot && shot->width == swayOutputWidth && shot->ShowsACloud(0)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(250ms);
+        shot = session_->Screenshot();
+    }
+    ASSERT_TRUE(shot && shot->width == swayOutputWidth && shot->ShowsACloud(0))
+        << "the saver left the output that stayed\n"
+        << saver->Output();
+    std::this_thread::sleep_for(500ms);
+    std::optional<SwayScreenshot> later = session_->Screenshot();
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->SameOnOutput(*shot, 0)) << "the saver stopped";
+    ASSERT_TRUE(saver->Running()) << saver->Output();
+    ASSERT_TRUE(session_->Key("space"));
+    EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
 }
 
 // A key held down repeats, as the compositor's repeat rate says: Backspace

@@ -269,6 +269,18 @@ public:
         return client->WaitFor(std::chrono::seconds(10)) == 0;
     }
 
+    // What sway's IPC answers to a query of `type` (get_outputs, ...).
+    std::string Query(const std::string& type) const
+    {
+        std::unique_ptr<ChildProcess> client =
+            Start({"swaymsg", "-r", "-t", type}, "query.log", {{"SWAYSOCK", IpcSocket()}});
+        client->WaitFor(std::chrono::seconds(10));
+        std::ifstream in(root_ + "/query.log");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     // Ends sway (SIGKILL: a compositor that dies, not one that shuts down).
     void KillCompositor()
     {
