@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -17,12 +16,6 @@ struct ProfileRecord {
 };
 
 ProfileRecord Profile;
-
-const char* NonEmptyEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
 
 // Only bare names are placed; a name that could reach another directory is refused.
 bool IsBareFileName(const char* file)
@@ -115,9 +108,8 @@ bool WriteEntries(const char* section, const ProfileEntry* entries, std::int16_t
 
 std::string WindowsDirectory()
 {
-    if (const char* home = NonEmptyEnvironment("NIMBREL_HOME"))
-        return home;
-    return DefaultProfileDirectory();
+    std::string home = ProfileHomeFromEnvironment();
+    return home.empty() ? DefaultProfileDirectory() : home;
 }
 
 std::string ProfilePath(const char* file)

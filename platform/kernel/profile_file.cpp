@@ -182,6 +182,12 @@ std::string DefaultProfileDirectory()
     return home.empty() ? "" : home + "/.config/nimbrel";
 }
 
+std::string ProfileHomeFromEnvironment()
+{
+    const char* home = std::getenv("NIMBREL_HOME");
+    return home ? home : "";
+}
+
 bool FailWith(ProfileFailure& failure, int error, const std::string& path,
               const std::string& reason)
 {

@@ -14,6 +14,10 @@ constexpr long profileSizeLimit = 1L << 20;
 // NIMBREL_HOME does not choose one; empty when there is none.
 std::string DefaultProfileDirectory();
 
+// The folder NIMBREL_HOME names, as the system holds it (Windows in UTF-16,
+// so that any path works), in UTF-8; empty when it is unset or empty.
+std::string ProfileHomeFromEnvironment();
+
 enum class ProfileRead { Read, Missing, Failed };
 
 // Records the failure; returns false.

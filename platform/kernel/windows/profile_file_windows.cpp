@@ -43,6 +43,11 @@ std::string DefaultProfileDirectory()
     return folder.empty() ? "" : folder + "\\Nimbrel";
 }
 
+std::string ProfileHomeFromEnvironment()
+{
+    return WindowsEnvironmentVariable("NIMBREL_HOME");
+}
+
 bool FailWith(ProfileFailure& failure, int error, const std::string& path,
               const std::string& reason)
 {

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int maxLocks = 8;
+// A writer fills its new file within moments; one this old is a dead writer's.
+constexpr unsigned long long staleTemporaryAge = 60ull * 10'000'000; // in 100 ns
 
 struct WindowsFilesRecord {
     HANDLE locks[maxLocks] = {};
@@ -120,15 +123,70 @@ int WriteAll(HANDLE file, const std::string& text)
     return FlushFileBuffers(file) ? 0 : LastErrno();
 }
 
-std::string TemporaryPathBeside(const std::string& path)
+struct FolderAndName {
+    std::string folder; // with its separator at the end, or empty
+    std::string name;
+};
+
+FolderAndName SplitPath(const std::string& path)
 {
     std::size_t slash = path.find_last_of("/\\");
-    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash == std::string::npos)
+        return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+std::string TemporaryPathBeside(const std::string& path)
+{
+    const FolderAndName parts = SplitPath(path);
     char unique[32];
     std::snprintf(unique, sizeof unique, ".%lu.%u", GetCurrentProcessId(),
                   ++WindowsFiles.temporaryCount);
-    return folder + "." + name + unique;
+    return parts.folder + "." + parts.name + unique;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ".<name>.<process>.<count>", as TemporaryPathBeside makes them.
+bool IsTemporaryName(std::string_view entry, std::string_view name)
+{
+    const std::size_t prefix = name.size() + 2;
+    if (entry.size() <= prefix || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[prefix - 1] != '.')
+        return false;
+    std::string_view unique = entry.substr(prefix);
+    std::size_t dot = unique.find('.');
+    return dot != std::string_view::npos && IsDigits(unique.substr(0, dot)) &&
+           IsDigits(unique.substr(dot + 1));
+}
+
+unsigned long long Ticks(const FILETIME& time)
+{
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const FolderAndName parts = SplitPath(path);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(parts.folder + "." + parts.name + ".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    do {
+        // Only plain files: never a folder or a link that leads elsewhere.
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                       FILE_ATTRIBUTE_DEVICE)) == 0 &&
+            IsTemporaryName(Narrow(found.cFileName), parts.name) &&
+            Ticks(found.ftLastWriteTime) + staleTemporaryAge < Ticks(now))
+            DeleteFileW(Wide(parts.folder).append(found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 } // namespace
@@ -232,6 +290,7 @@ int WindowsReplaceFile(const std::string& path, const std::string& text)
     DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return EACCES;
+    RemoveStaleTemporaries(path);
     const std::string temporary = TemporaryPathBeside(path);
     const std::wstring wideTemporary = Wide(temporary);
     HANDLE file = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -253,4 +312,20 @@ std::string WindowsApplicationDataFolder()
     wchar_t folder[MAX_PATH + 1];
     DWORD length = GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH + 1);
     return length == 0 || length > MAX_PATH ? "" : Narrow(folder);
+}
+
+std::string WindowsEnvironmentVariable(const char* name)
+{
+    const std::wstring wideName = Wide(name);
+    std::wstring value(256, L'\0');
+    for (;;) {
+        // The length without the end, or the size needed with it when it did not fit.
+        DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(),
+                                               static_cast<DWORD>(value.size()));
+        if (length == 0)
+            return "";
+        if (length < value.size())
+            return Narrow(value.c_str());
+        value.assign(length, L'\0');
+    }
 }

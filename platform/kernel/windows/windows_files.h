@@ -31,7 +31,12 @@ void WindowsReleaseFileLock(int lock);
 
 // Writes `text` to a new file beside `path` and moves it over `path` in one
 // step, flushed to the disk first: 0, or the error of the step that failed.
+// Called under the writers' lock, it first removes the new files that writers
+// which died left beside `path`, when they are a minute old.
 int WindowsReplaceFile(const std::string& path, const std::string& text);
 
 // The user's roaming application data folder (%APPDATA%); empty when unset.
 std::string WindowsApplicationDataFolder();
+
+// The environment variable `name` (ASCII), read in UTF-16; empty when unset.
+std::string WindowsEnvironmentVariable(const char* name);
