@@ -133,8 +133,10 @@ std::int16_t RunConfigureDialog(HINSTANCE instance, BOOL withOwner)
     return 1;
 }
 
-std::int16_t NimbrelMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine,
-                         std::int16_t)
+namespace {
+
+// The process-wide set-up that every mode shares, undone by EndRun.
+PenRegistrationProc StartRun(HINSTANCE instance)
 {
     SaverHost.ModuleInstance = instance;
     PenRegistrationProc penRegistration = FindPenRegistration();
@@ -145,11 +147,39 @@ std::int16_t NimbrelMain(HINSTANCE instance, HINSTANCE previousInstance, const c
     // The captions of the password dialogs and the help-memory box.
     LoadString(instance, IDS_SAVER_NAME, SaverHost.SaverNameText, sizeof SaverHost.SaverNameText);
     InstallHelpHook();
+    return penRegistration;
+}
 
-    std::int16_t exitCode = RunMode(ChooseMode(commandLine), previousInstance);
-
+void EndRun(PenRegistrationProc penRegistration)
+{
     if (penRegistration != nullptr)
         penRegistration(RPA_DEFAULT, FALSE);
     RemoveHelpHook();
+}
+
+} // namespace
+
+std::int16_t NimbrelMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine,
+                         std::int16_t)
+{
+    PenRegistrationProc penRegistration = StartRun(instance);
+    std::int16_t exitCode = RunMode(ChooseMode(commandLine), previousInstance);
+    EndRun(penRegistration);
+    return exitCode;
+}
+
+std::int16_t NimbrelChangePasswordMain(HINSTANCE instance)
+{
+    PenRegistrationProc penRegistration = StartRun(instance);
+    std::int16_t exitCode = 0;
+    FARPROC procedure = MakeProcInstance(AsFarProc(DLGCHANGEPASSWORD), instance);
+    if (procedure != nullptr) {
+        LoadStrings();
+        DialogBox(instance, MAKEINTRESOURCE(DLG_CHANGE_PASSWORD), 0,
+                  FromFarProc<DLGPROC>(procedure));
+        FreeProcInstance(procedure);
+        exitCode = 1;
+    }
+    EndRun(penRegistration);
     return exitCode;
 }

@@ -10,6 +10,11 @@
 std::int16_t NimbrelMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine,
                          std::int16_t showCommand);
 
+// The change-password dialog on its own, with the same process-wide set-up
+// around it: the exit code of configuration mode (1, 0 when the dialog's
+// procedure instance cannot be made).
+std::int16_t NimbrelChangePasswordMain(HINSTANCE instance);
+
 // TRUE when the command-line text chooses saver mode ("/s", "-s", "s").
 BOOL IsSaverCommandLine(const char* commandLine);
 

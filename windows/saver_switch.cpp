@@ -38,6 +38,20 @@ bool IsWindowNumberOrNothing(const std::string& rest)
     return true;
 }
 
+// The number after the letter, 0 for none or one too large for a window.
+std::uintptr_t WindowNumber(const std::string& rest)
+{
+    std::uintptr_t number = 0;
+    for (char c : rest) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            continue;
+        if (number > (UINTPTR_MAX - 9) / 10)
+            return 0;
+        number = number * 10 + static_cast<std::uintptr_t>(c - '0');
+    }
+    return number;
+}
+
 } // namespace
 
 WindowsSaverSwitch ReadWindowsSaverSwitch(const std::string& commandLine)
@@ -47,18 +61,22 @@ WindowsSaverSwitch ReadWindowsSaverSwitch(const std::string& commandLine)
     if (text.size() < 2 || (text[0] != '/' && text[0] != '-') ||
         !IsWindowNumberOrNothing(text.substr(2)))
         return result;
+    const std::uintptr_t window = WindowNumber(text.substr(2));
     switch (std::tolower(static_cast<unsigned char>(text[1]))) {
     case 's':
         result.commandLine = "/s";
         break;
     case 'c':
         result.commandLine = "/c";
+        result.window = window;
         break;
     case 'p':
         result.mode = WindowsSaverMode::Preview;
+        result.window = window;
         break;
     case 'a':
         result.mode = WindowsSaverMode::ChangePassword;
+        result.window = window;
         break;
     default:
         break;

@@ -84,4 +84,7 @@ if(NIMBREL_TESTS)
   target_compile_options(nimbrel_tests PRIVATE
     -include ${CMAKE_SOURCE_DIR}/tests/support/windows/posix_calls.h)
   add_test(NAME windows_tests COMMAND nimbrel_tests)
+  # The system's screen saver settings, played for the tests of the switches
+  # that hand the saver a window of theirs.
+  add_executable(settings_host windows/tests/settings_host.cpp)
 endif()

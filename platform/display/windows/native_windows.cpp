@@ -1,49 +1,18 @@
 #include "platform/display/windows/native_windows.h"
 
-#include <windows.h>
+#include "platform/display/windows/native_hold.h"
+#include "platform/display/windows/native_record.h"
 
-#include <map>
+#include <algorithm>
+
+NativeDisplayRecord NativeDisplay;
 
 namespace {
 
 constexpr const char* windowClassName = "NimbrelSurface";
-
-struct NativeWindow {
-    HWND handle = nullptr;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-struct NativeDisplayRecord {
-    bool classRegistered = false;
-    bool cursorHidden = false;
-    std::map<std::uintptr_t, NativeWindow> windows;
-    NativeEventSink* sink = nullptr; // while waiting
-};
-
-NativeDisplayRecord NativeDisplay;
-
-// Takes what the user does outside the driver's waits (while a window is
-// made): no one's.
-class IgnoringSink : public NativeEventSink {
-public:
-    void KeyDown(unsigned) override {}
-    void KeyUp(unsigned) override {}
-    void Character(char) override {}
-    void MouseMove(int, int) override {}
-    void MouseButton(int, bool) override {}
-    void CloseRequest(std::uintptr_t) override {}
-    void AppDeactivated() override {}
-    void ScreenChanged(int, int) override {}
-};
-
-IgnoringSink ignoringSink;
-
-NativeEventSink& Sink()
-{
-    return NativeDisplay.sink != nullptr ? *NativeDisplay.sink : ignoringSink;
-}
+// How often a wait looks at a window given by another program: it tells no
+// one when it changes size or goes.
+constexpr DWORD givenWindowLookMs = 200;
 
 POINT DesktopOrigin()
 {
@@ -55,9 +24,30 @@ std::uintptr_t IdOf(HWND handle)
     return static_cast<std::uintptr_t>(GetWindowLongPtrA(handle, GWLP_USERDATA));
 }
 
-void PaintFrom(HDC dc, const NativeWindow& window, const RECT& area)
+const NativeView* ViewOf(HWND handle, const NativeWindow** window)
+{
+    auto found = NativeDisplay.windows.find(IdOf(handle));
+    if (found == NativeDisplay.windows.end())
+        return nullptr;
+    *window = &found->second;
+    for (const NativeView& view : found->second.views) {
+        if (view.handle == handle)
+            return &view;
+    }
+    return nullptr;
+}
+
+// Paints `area` of the view (in its own coordinates) from the window's pixels.
+void PaintFrom(HDC dc, const NativeWindow& window, const NativeView& view, RECT area)
 {
     if (window.pixels.empty())
+        return;
+    // The view's pixel (x, y) is the surface's (x + part.x, y + part.y).
+    area.left = std::max(area.left, -view.part.x);
+    area.top = std::max(area.top, -view.part.y);
+    area.right = std::min(area.right, window.width - view.part.x);
+    area.bottom = std::min(area.bottom, window.height - view.part.y);
+    if (area.left >= area.right || area.top >= area.bottom)
         return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -66,10 +56,12 @@ void PaintFrom(HDC dc, const NativeWindow& window, const RECT& area)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    // With a top-down image, the scan lines are counted from its top.
+    // The source's lines are counted from the image's bottom.
+    const LONG sourceLeft = area.left + view.part.x;
+    const LONG sourceBottom = area.bottom + view.part.y;
     SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.right - area.left),
-                      static_cast<DWORD>(area.bottom - area.top), area.left,
-                      window.height - area.bottom, 0, static_cast<UINT>(window.height),
+                      static_cast<DWORD>(area.bottom - area.top), sourceLeft,
+                      window.height - sourceBottom, 0, static_cast<UINT>(window.height),
                       window.pixels.data(), &info, DIB_RGB_COLORS);
 }
 
@@ -78,14 +70,14 @@ void FeedMouse(HWND handle, LPARAM lParam)
     POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ClientToScreen(handle, &point);
     POINT origin = DesktopOrigin();
-    Sink().MouseMove(point.x - origin.x, point.y - origin.y);
+    NativeSink().MouseMove(point.x - origin.x, point.y - origin.y);
 }
 
 // What the user does goes to the driver; a close request too, which the
 // layer's window may refuse, so it never destroys the window here.
 bool FeedInput(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    NativeEventSink* sink = &Sink();
+    NativeEventSink* sink = &NativeSink();
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -123,33 +115,48 @@ bool FeedInput(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// A view destroyed by no call of ours went with the window it was given:
+// the preview window or the dialogs' owner.
+void ViewDestroyed()
+{
+    if (!NativeDisplay.destroying)
+        NativeDisplay.givenWindowGone = true;
+}
+
 LRESULT CALLBACK SurfaceWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(handle, &paint);
-        auto found = NativeDisplay.windows.find(IdOf(handle));
-        if (found != NativeDisplay.windows.end())
-            PaintFrom(dc, found->second, paint.rcPaint);
+        const NativeWindow* window = nullptr;
+        if (const NativeView* view = ViewOf(handle, &window))
+            PaintFrom(dc, *window, *view, paint.rcPaint);
         EndPaint(handle, &paint);
         return 0;
     }
     case WM_ERASEBKGND:
         return 1; // every pixel is painted from the surface
     case WM_SETCURSOR:
-        if (LOWORD(lParam) == HTCLIENT) {
+        if (LOWORD(lParam) == HTCLIENT && NativeDisplay.host == nullptr) {
             SetCursor(NativeDisplay.cursorHidden ? nullptr : LoadCursorA(nullptr, IDC_ARROW));
             return TRUE;
         }
         break;
     case WM_ACTIVATEAPP:
-        if (!wParam)
-            Sink().AppDeactivated();
+        if (!wParam && NativeDisplay.host == nullptr) {
+            NativeSink().AppDeactivated();
+            KeepHold();
+        }
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        KeepHeldPlace(handle, *reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
     case WM_DISPLAYCHANGE:
-        Sink().ScreenChanged(GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                             GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        NativeDisplayChanged();
+        return 0;
+    case WM_DESTROY:
+        ViewDestroyed();
         return 0;
     case WM_SYSCHAR:
     case WM_SYSCOMMAND:
@@ -157,7 +164,8 @@ LRESULT CALLBACK SurfaceWindowProc(HWND handle, UINT message, WPARAM wParam, LPA
             return 0; // no system menu: Alt and F10 are keys like any other
         break;
     default:
-        if (FeedInput(handle, message, wParam, lParam))
+        // The preview shows the saver only: its input is the settings'.
+        if (NativeDisplay.host == nullptr && FeedInput(handle, message, wParam, lParam))
             return 0;
         break;
     }
@@ -177,22 +185,188 @@ void RegisterSurfaceClass()
     NativeDisplay.classRegistered = true;
 }
 
-HWND HandleOf(std::uintptr_t id)
+NativeWindow* Find(std::uintptr_t id)
 {
     auto found = NativeDisplay.windows.find(id);
-    return found == NativeDisplay.windows.end() ? nullptr : found->second.handle;
+    return found == NativeDisplay.windows.end() ? nullptr : &found->second;
 }
 
-void PlaceWindow(HWND handle, const NativeWindowState& wanted, UINT flags)
+HWND HandleOf(std::uintptr_t id)
+{
+    NativeWindow* window = Find(id);
+    return window == nullptr || window->views.empty() ? nullptr : window->views.front().handle;
+}
+
+HWND MakeView(const NativeWindowState& wanted, DWORD style, DWORD extended, RECT place, HWND parent)
+{
+    HWND handle =
+        CreateWindowExA(extended, windowClassName, wanted.title.c_str(), style, place.left,
+                        place.top, place.right - place.left, place.bottom - place.top, parent,
+                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (handle != nullptr)
+        SetWindowLongPtrA(handle, GWLP_USERDATA, static_cast<LONG_PTR>(wanted.id));
+    return handle;
+}
+
+void DestroyViews(std::vector<NativeView>& views)
+{
+    NativeDisplay.destroying = true;
+    for (const NativeView& view : views)
+        DestroyWindow(view.handle);
+    NativeDisplay.destroying = false;
+    views.clear();
+}
+
+// The fullscreen window: a topmost window over each monitor, each showing
+// its part of the surface.
+std::vector<NativeView> MakeMonitorViews(const NativeWindowState& wanted)
+{
+    std::vector<NativeView> views;
+    POINT origin = DesktopOrigin();
+    std::vector<NativeRect> monitors = NativeMonitors();
+    if (monitors.empty())
+        monitors.push_back(wanted.rect);
+    for (const NativeRect& monitor : monitors) {
+        RECT place{monitor.left + origin.x, monitor.top + origin.y, monitor.right + origin.x,
+                   monitor.bottom + origin.y};
+        HWND handle = MakeView(wanted, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, place, nullptr);
+        if (handle != nullptr)
+            views.push_back(NativeView{
+                handle, POINT{monitor.left - wanted.rect.left, monitor.top - wanted.rect.top},
+                place});
+    }
+    return views;
+}
+
+// The preview: a child of the given window over its client area, disabled,
+// so that every click and key stays the settings' own.
+std::vector<NativeView> MakeHostedView(const NativeWindowState& wanted)
+{
+    RECT place{0, 0, wanted.rect.right - wanted.rect.left, wanted.rect.bottom - wanted.rect.top};
+    HWND handle =
+        MakeView(wanted, WS_CHILD | WS_DISABLED, WS_EX_NOPARENTNOTIFY, place, NativeDisplay.host);
+    if (handle == nullptr)
+        return {};
+    return {NativeView{handle, POINT{0, 0}, place}};
+}
+
+std::vector<NativeView> MakeOwnView(const NativeWindowState& wanted)
 {
     POINT origin = DesktopOrigin();
-    SetWindowPos(handle, wanted.topmost ? HWND_TOPMOST : HWND_NOTOPMOST,
-                 wanted.rect.left + origin.x, wanted.rect.top + origin.y,
-                 wanted.rect.right - wanted.rect.left, wanted.rect.bottom - wanted.rect.top,
-                 flags | SWP_NOACTIVATE);
+    RECT place{wanted.rect.left + origin.x, wanted.rect.top + origin.y,
+               wanted.rect.right + origin.x, wanted.rect.bottom + origin.y};
+    DWORD extended = wanted.topmost ? WS_EX_TOPMOST : 0;
+    HWND owner = HandleOf(wanted.owner);
+    if (wanted.owner == 0) {
+        extended |= WS_EX_APPWINDOW;
+        owner = NativeDisplay.owner;
+    }
+    HWND handle = MakeView(wanted, WS_POPUP, extended, place, owner);
+    if (handle == nullptr)
+        return {};
+    return {NativeView{handle, POINT{0, 0}, place}};
+}
+
+std::vector<NativeView> MakeViews(const NativeWindowState& wanted)
+{
+    if (!wanted.fullscreen)
+        return MakeOwnView(wanted);
+    return NativeDisplay.host != nullptr ? MakeHostedView(wanted) : MakeMonitorViews(wanted);
+}
+
+bool SamePlaces(const std::vector<NativeView>& a, const std::vector<NativeView>& b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const NativeView& x, const NativeView& y) {
+            return EqualRect(&x.place, &y.place) && x.part.x == y.part.x && x.part.y == y.part.y;
+        });
+}
+
+void ShowViews(NativeWindow& window)
+{
+    NativeDisplay.placing = true;
+    for (const NativeView& view : window.views)
+        ShowWindow(view.handle, !window.visible                 ? SW_HIDE
+                                : NativeDisplay.host != nullptr ? SW_SHOWNA
+                                                                : SW_SHOW);
+    NativeDisplay.placing = false;
+    if (window.state.fullscreen && NativeDisplay.host == nullptr) {
+        if (window.visible)
+            TakeHold(window.views);
+        else
+            ReleaseHold();
+    }
+}
+
+// The fullscreen window covers the monitors as they are now: new views where
+// they moved, made before the old go, so that nothing shows between.
+void LayOverMonitors(NativeWindow& window)
+{
+    std::vector<NativeView> views = MakeMonitorViews(window.state);
+    if (SamePlaces(views, window.views)) {
+        DestroyViews(views);
+        return;
+    }
+    std::swap(views, window.views);
+    ShowViews(window);
+    DestroyViews(views);
+}
+
+void PlaceView(const NativeWindow& window, const NativeView& view, RECT place)
+{
+    NativeDisplay.placing = true;
+    SetWindowPos(view.handle,
+                 NativeDisplay.host != nullptr ? nullptr
+                 : window.state.topmost        ? HWND_TOPMOST
+                                               : HWND_NOTOPMOST,
+                 place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOACTIVATE | (NativeDisplay.host != nullptr ? SWP_NOZORDER : 0));
+    NativeDisplay.placing = false;
 }
 
 } // namespace
+
+NativeEventSink& NativeSink()
+{
+    static IgnoringSink ignoring;
+    return NativeDisplay.sink != nullptr ? *NativeDisplay.sink : ignoring;
+}
+
+void NativeDisplayChanged()
+{
+    NativeSink().ScreenChanged(GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                               GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    if (NativeDisplay.host != nullptr)
+        return;
+    for (auto& [id, window] : NativeDisplay.windows) {
+        if (window.state.fullscreen)
+            LayOverMonitors(window);
+    }
+}
+
+void NativeUseGivenWindows(std::uintptr_t host, std::uintptr_t owner)
+{
+    NativeDisplay.host = reinterpret_cast<HWND>(host);
+    NativeDisplay.owner = reinterpret_cast<HWND>(owner);
+}
+
+bool NativeWindowExists(std::uintptr_t window)
+{
+    return window != 0 && IsWindow(reinterpret_cast<HWND>(window));
+}
+
+void NativeHostSize(int& width, int& height)
+{
+    RECT client{};
+    GetClientRect(NativeDisplay.host, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
+
+bool NativeGivenWindowGone()
+{
+    return NativeDisplay.givenWindowGone;
+}
 
 void NativeScreenSize(int& width, int& height)
 {
@@ -240,43 +414,52 @@ void NativeCursorPosition(int& x, int& y)
 void NativeOpenWindow(const NativeWindowState& wanted)
 {
     RegisterSurfaceClass();
-    POINT origin = DesktopOrigin();
-    DWORD extended = wanted.topmost ? WS_EX_TOPMOST : 0;
-    if (wanted.owner == 0)
-        extended |= WS_EX_APPWINDOW;
-    HWND handle =
-        CreateWindowExA(extended, windowClassName, wanted.title.c_str(), WS_POPUP,
-                        wanted.rect.left + origin.x, wanted.rect.top + origin.y,
-                        wanted.rect.right - wanted.rect.left, wanted.rect.bottom - wanted.rect.top,
-                        HandleOf(wanted.owner), nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (handle == nullptr)
-        return;
-    SetWindowLongPtrA(handle, GWLP_USERDATA, static_cast<LONG_PTR>(wanted.id));
-    NativeDisplay.windows[wanted.id].handle = handle;
+    NativeWindow& window = NativeDisplay.windows[wanted.id];
+    window.state = wanted;
+    window.views = MakeViews(wanted);
+    // A dialog owned by another program's window is modal to it.
+    if (wanted.owner == 0 && !wanted.fullscreen && NativeDisplay.owner != nullptr &&
+        !window.views.empty()) {
+        window.disablesOwner = true;
+        EnableWindow(NativeDisplay.owner, FALSE);
+    }
 }
 
 void NativeUpdateWindow(const NativeWindowState& wanted)
 {
-    HWND handle = HandleOf(wanted.id);
-    if (handle == nullptr)
+    NativeWindow* window = Find(wanted.id);
+    if (window == nullptr || window->views.empty())
         return;
-    SetWindowTextA(handle, wanted.title.c_str());
-    PlaceWindow(handle, wanted, 0);
+    window->state = wanted;
+    for (const NativeView& view : window->views)
+        SetWindowTextA(view.handle, wanted.title.c_str());
+    if (wanted.fullscreen && NativeDisplay.host == nullptr) {
+        LayOverMonitors(*window);
+        return;
+    }
+    POINT origin = NativeDisplay.host != nullptr ? POINT{0, 0} : DesktopOrigin();
+    NativeView& view = window->views.front();
+    view.place = RECT{wanted.rect.left + origin.x, wanted.rect.top + origin.y,
+                      wanted.rect.right + origin.x, wanted.rect.bottom + origin.y};
+    PlaceView(*window, view, view.place);
 }
 
 void NativeShowWindow(std::uintptr_t id, bool visible)
 {
-    if (HWND handle = HandleOf(id))
-        ShowWindow(handle, visible ? SW_SHOW : SW_HIDE);
+    if (NativeWindow* window = Find(id)) {
+        window->visible = visible;
+        ShowViews(*window);
+    }
 }
 
 void NativeRaiseWindow(std::uintptr_t id)
 {
-    if (HWND handle = HandleOf(id)) {
-        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetForegroundWindow(handle);
-        SetFocus(handle);
-    }
+    HWND handle = HandleOf(id);
+    if (handle == nullptr || NativeDisplay.host != nullptr)
+        return;
+    SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(handle);
+    SetFocus(handle);
 }
 
 void NativeCloseWindow(std::uintptr_t id)
@@ -284,7 +467,13 @@ void NativeCloseWindow(std::uintptr_t id)
     auto found = NativeDisplay.windows.find(id);
     if (found == NativeDisplay.windows.end())
         return;
-    DestroyWindow(found->second.handle);
+    if (found->second.state.fullscreen)
+        ReleaseHold();
+    // The owner comes back before its dialog goes, so that it is the window
+    // that becomes active.
+    if (found->second.disablesOwner)
+        EnableWindow(NativeDisplay.owner, TRUE);
+    DestroyViews(found->second.views);
     NativeDisplay.windows.erase(found);
 }
 
@@ -299,28 +488,39 @@ std::uint32_t* NativeWindowPixels(std::uintptr_t id, int width, int height)
 
 void NativePresent(std::uintptr_t id, const NativeRect& area)
 {
-    auto found = NativeDisplay.windows.find(id);
-    if (found == NativeDisplay.windows.end() || found->second.handle == nullptr)
+    NativeWindow* window = Find(id);
+    if (window == nullptr)
         return;
-    HDC dc = GetDC(found->second.handle);
-    PaintFrom(dc, found->second, RECT{area.left, area.top, area.right, area.bottom});
-    ReleaseDC(found->second.handle, dc);
+    for (const NativeView& view : window->views) {
+        RECT inView{area.left - view.part.x, area.top - view.part.y, area.right - view.part.x,
+                    area.bottom - view.part.y};
+        HDC dc = GetDC(view.handle);
+        PaintFrom(dc, *window, view, inView);
+        ReleaseDC(view.handle, dc);
+    }
 }
 
 void NativeWaitForEvents(int timeoutMilliseconds, NativeEventSink& sink)
 {
+    DWORD timeout = timeoutMilliseconds < 0 ? INFINITE : static_cast<DWORD>(timeoutMilliseconds);
+    const bool given = NativeDisplay.host != nullptr || NativeDisplay.owner != nullptr;
+    if (given)
+        timeout = std::min(timeout, givenWindowLookMs);
+    // The sink is set for the whole wait: the keyboard hook runs inside it.
+    NativeDisplay.sink = &sink;
     MSG message;
     if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
-        MsgWaitForMultipleObjects(0, nullptr, FALSE,
-                                  timeoutMilliseconds < 0 ? INFINITE
-                                                          : static_cast<DWORD>(timeoutMilliseconds),
-                                  QS_ALLINPUT);
-    NativeDisplay.sink = &sink;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    KeepHold();
     NativeDisplay.sink = nullptr;
+    for (HWND window : {NativeDisplay.host, NativeDisplay.owner}) {
+        if (window != nullptr && !IsWindow(window))
+            NativeDisplay.givenWindowGone = true;
+    }
 }
 
 void NativeHideCursor(bool hidden)

@@ -23,6 +23,9 @@ struct NativeWindowState {
     std::string title;
     NativeRect rect;
     bool topmost = false;
+    // Covers the whole screen: one window over each monitor, or the child
+    // window in the preview window when the driver hosts the saver.
+    bool fullscreen = false;
 };
 
 // What the user does, handed to the driver while it waits.
@@ -38,6 +41,19 @@ public:
     virtual void AppDeactivated() = 0;
     virtual void ScreenChanged(int width, int height) = 0;
 };
+
+// A window of another program that the driver's windows go into: the
+// preview window (`host`), where the fullscreen window becomes a child that
+// covers its client area and takes no input, or the owner of the windows that
+// have no owner of ours (`owner`), which is disabled while they are open.
+// Either is 0 for none; set before the first window is opened.
+void NativeUseGivenWindows(std::uintptr_t host, std::uintptr_t owner);
+bool NativeWindowExists(std::uintptr_t window);
+// The preview window's client size, as it is now.
+void NativeHostSize(int& width, int& height);
+// True once the preview window or the owner has gone (destroyed, taking its
+// child or owned windows with it).
+bool NativeGivenWindowGone();
 
 // The whole desktop's size, its monitors (the primary first) and the pointer.
 void NativeScreenSize(int& width, int& height);

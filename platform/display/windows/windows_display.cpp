@@ -5,6 +5,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/user/input.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -28,6 +29,7 @@ NativeWindowState NativeStateOf(const SurfaceWindowInfo& info)
     wanted.title = info.title ? info.title : "";
     wanted.rect = NativeOf(info.rect);
     wanted.topmost = info.topmost || info.fullscreen;
+    wanted.fullscreen = info.fullscreen;
     return wanted;
 }
 
@@ -55,28 +57,48 @@ public:
     }
 };
 
+std::int16_t ToInt16(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
+}
+
 class WindowsDisplay : public DisplayBackend {
 public:
+    explicit WindowsDisplay(const WindowsDisplayOptions& options) : hosted_(options.hostWindow != 0)
+    {
+        NativeUseGivenWindows(options.hostWindow, options.ownerWindow);
+        if (hosted_)
+            hostSize_ = HostSize();
+    }
+
     POINT ScreenSize() override
     {
+        if (hosted_)
+            return hostSize_;
         int width = 0;
         int height = 0;
         NativeScreenSize(width, height);
-        return POINT{static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
+        return POINT{ToInt16(width), ToInt16(height)};
     }
 
     std::optional<POINT> CursorPosition() override
     {
+        if (hosted_)
+            return std::nullopt;
         int x = 0;
         int y = 0;
         NativeCursorPosition(x, y);
-        return POINT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        return POINT{ToInt16(x), ToInt16(y)};
     }
+
+    bool ReadsPointer() override { return !hosted_; }
 
     std::vector<RECT> Monitors() override
     {
-        std::vector<NativeRect> native = NativeMonitors();
         std::vector<RECT> monitors;
+        if (hosted_)
+            return monitors;
+        std::vector<NativeRect> native = NativeMonitors();
         if (native.size() < 2)
             return monitors;
         for (const NativeRect& r : native)
@@ -128,14 +150,61 @@ public:
             timeout = left > 0 ? left : 0;
         }
         NativeWaitForEvents(timeout, feed);
-        if (TakeCloseRequestFromSignal())
+        if (TakeCloseRequestFromSignal() || GivenWindowJustWent())
             InputQuitRequest();
+        else if (hosted_)
+            FollowHostSize();
     }
 
-    void SetCursorShape(HCURSOR cursor) override { NativeHideCursor(cursor == 0); }
-    void WarpCursor(POINT position) override { NativeWarpCursor(position.x, position.y); }
+    void SetCursorShape(HCURSOR cursor) override
+    {
+        if (!hosted_)
+            NativeHideCursor(cursor == 0);
+    }
+    void WarpCursor(POINT position) override
+    {
+        if (!hosted_)
+            NativeWarpCursor(position.x, position.y);
+    }
 
 private:
+    // The preview window's client size, but never more than the desktop's:
+    // a window may be far larger than anything that can be seen of it.
+    static POINT HostSize()
+    {
+        int width = 0;
+        int height = 0;
+        NativeHostSize(width, height);
+        int desktopWidth = 0;
+        int desktopHeight = 0;
+        NativeScreenSize(desktopWidth, desktopHeight);
+        return POINT{ToInt16(std::min(width, desktopWidth)),
+                     ToInt16(std::min(height, desktopHeight))};
+    }
+
+    // The saver's window follows the preview window's size, and the saver
+    // starts anew at it.
+    void FollowHostSize()
+    {
+        POINT size = HostSize();
+        if (size.x == hostSize_.x && size.y == hostSize_.y)
+            return;
+        hostSize_ = size;
+        InputScreenResized(size.x, size.y);
+    }
+
+    // True once, when the preview window or the dialogs' owner has gone.
+    bool GivenWindowJustWent()
+    {
+        if (givenGoneSeen_ || !NativeGivenWindowGone())
+            return false;
+        givenGoneSeen_ = true;
+        return true;
+    }
+
+    bool hosted_;
+    POINT hostSize_{};
+    bool givenGoneSeen_ = false;
     InputFeed feed;
     XrgbTableCache tables;
     std::map<HWND, std::uint32_t> shownVersions;
@@ -143,7 +212,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<DisplayBackend> MakeWindowsDisplay()
+std::unique_ptr<DisplayBackend> MakeWindowsDisplay(const WindowsDisplayOptions& options)
 {
-    return std::make_unique<WindowsDisplay>();
+    return std::make_unique<WindowsDisplay>(options);
 }
