@@ -11,6 +11,10 @@
 //   settings_host setup    SCR          /c: Return in the setup dialog
 //   settings_host orphan   SCR          /c: the window goes under the dialog,
 //                                       and the saver ends with 1
+//   settings_host hold     SCR PASSWORD /s, protected by PASSWORD: one topmost
+//                                       window over each monitor, which comes
+//                                       back when moved, hidden or covered;
+//                                       a key and PASSWORD end it with 0
 // Prints what it saw; exits 0 when the saver did what it should.
 #include <windows.h>
 
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,8 +32,13 @@ struct SaverProcess {
     PROCESS_INFORMATION info{};
 };
 
+// The saver under test, ended when a check fails, so that none is left.
+HANDLE runningSaver = nullptr;
+
 [[noreturn]] void Fail(const char* what)
 {
+    if (runningSaver != nullptr)
+        TerminateProcess(runningSaver, 99);
     std::printf("settings_host: %s\n", what);
     std::fflush(stdout);
     std::exit(1);
@@ -41,7 +51,9 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND MakeHostWindow()
+// A window of the settings; a topmost one at the given place covers the
+// saver for the test of its hold.
+HWND MakeHostWindow(DWORD extendedStyle = 0, int left = 40, int top = 40)
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = HostProc;
@@ -49,8 +61,8 @@ HWND MakeHostWindow()
     windowClass.lpszClassName = "NimbrelSettingsHost";
     RegisterClassA(&windowClass);
     HWND window =
-        CreateWindowExA(0, windowClass.lpszClassName, "settings", WS_POPUP | WS_VISIBLE, 40, 40,
-                        200, 150, nullptr, nullptr, windowClass.hInstance, nullptr);
+        CreateWindowExA(extendedStyle, windowClass.lpszClassName, "settings", WS_POPUP | WS_VISIBLE,
+                        left, top, 200, 150, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (window == nullptr)
         Fail("cannot make the host window");
     return window;
@@ -87,6 +99,7 @@ SaverProcess Start(const std::string& scr, const std::string& arguments)
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &saver.info))
         Fail("cannot start the saver");
+    runningSaver = saver.info.hProcess;
     std::printf("settings_host: started %s\n", commandLine.c_str());
     return saver;
 }
@@ -98,10 +111,8 @@ bool Ended(const SaverProcess& saver)
 
 DWORD ExitCodeOf(const SaverProcess& saver)
 {
-    if (!PumpUntil([&] { return Ended(saver); })) {
-        TerminateProcess(saver.info.hProcess, 99);
+    if (!PumpUntil([&] { return Ended(saver); }))
         Fail("the saver did not end");
-    }
     DWORD code = 0;
     GetExitCodeProcess(saver.info.hProcess, &code);
     return code;
@@ -244,6 +255,90 @@ int Dialog(const std::string& scr, const std::string& switchLetter, const std::s
     return code == 1 ? 0 : 1;
 }
 
+BOOL CALLBACK TakeMonitor(HMONITOR, HDC, LPRECT rect, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<RECT>*>(lParam)->push_back(*rect);
+    return TRUE;
+}
+
+BOOL CALLBACK TakeWindowOfProcess(HWND window, LPARAM lParam)
+{
+    auto& found = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == found.first && IsWindowVisible(window))
+        found.second.push_back(window);
+    return TRUE;
+}
+
+// True when each monitor has one visible topmost window of the saver over
+// it, all of it.
+bool OneTopmostViewEach(const SaverProcess& saver, std::vector<HWND>& views)
+{
+    std::vector<RECT> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, TakeMonitor, reinterpret_cast<LPARAM>(&monitors));
+    std::pair<DWORD, std::vector<HWND>> found{saver.info.dwProcessId, {}};
+    EnumWindows(TakeWindowOfProcess, reinterpret_cast<LPARAM>(&found));
+    views = found.second;
+    if (views.size() != monitors.size())
+        return false;
+    for (const RECT& monitor : monitors) {
+        int covering = 0;
+        for (HWND view : views) {
+            RECT rect{};
+            GetWindowRect(view, &rect);
+            if (EqualRect(&rect, &monitor) && (GetWindowLongA(view, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                ++covering;
+        }
+        if (covering != 1)
+            return false;
+    }
+    return true;
+}
+
+bool Above(HWND window, HWND below)
+{
+    for (HWND above = GetWindow(below, GW_HWNDPREV); above != nullptr;
+         above = GetWindow(above, GW_HWNDPREV)) {
+        if (above == window)
+            return true;
+    }
+    return false;
+}
+
+int Hold(const std::string& scr, const std::string& password)
+{
+    SaverProcess saver = Start(scr, "/s");
+    std::vector<HWND> views;
+    if (!PumpUntil([&] { return OneTopmostViewEach(saver, views); }))
+        Fail("the saver did not show one topmost window over each monitor");
+    std::printf("settings_host: one topmost window over each of %zu monitors\n", views.size());
+    HWND view = views.front();
+    RECT place{};
+    GetWindowRect(view, &place);
+    MoveWindow(view, place.left + 100, place.top + 50, 300, 200, TRUE);
+    if (!PumpUntil([&] { return OneTopmostViewEach(saver, views); }))
+        Fail("a window of the saver that another program moved stayed moved");
+    ShowWindow(view, SW_HIDE);
+    if (!PumpUntil([&] { return IsWindowVisible(view) != FALSE; }))
+        Fail("a window of the saver that another program hid stayed hidden");
+    HWND cover = MakeHostWindow(WS_EX_TOPMOST, place.left, place.top);
+    SetForegroundWindow(cover);
+    if (!PumpUntil([&] { return Above(view, cover); }))
+        Fail("a topmost window of another program stayed over the saver");
+    std::printf("settings_host: moved, hidden and covered, the saver's window came back on top\n");
+    if (Ended(saver))
+        Fail("the protected saver ended without its password");
+    Press(view, VK_SPACE);
+    Sleep(500); // the prompt has come
+    Type(view, password);
+    Press(view, VK_RETURN);
+    DWORD code = ExitCodeOf(saver);
+    std::printf("settings_host: a key and the password ended the saver with %lu\n", code);
+    DestroyWindow(cover);
+    return code == 0 ? 0 : 1;
+}
+
 int Orphan(const std::string& scr)
 {
     HWND host = MakeHostWindow();
@@ -268,6 +363,9 @@ int main(int argc, char** argv)
         return Dialog(argv[2], "c", "", "");
     if (argc > 2 && mode == "orphan")
         return Orphan(argv[2]);
-    std::printf("usage: settings_host preview|setup|orphan SCR | password SCR NEW [OLD]\n");
+    if (argc > 3 && mode == "hold")
+        return Hold(argv[2], argv[3]);
+    std::printf("usage: settings_host preview|setup|orphan SCR | password SCR NEW [OLD] | hold SCR "
+                "PASSWORD\n");
     return 2;
 }
