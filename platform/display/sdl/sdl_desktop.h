@@ -43,7 +43,7 @@ protected:
     // An SDL window that shows (a part of) a surface window.
     struct View {
         SDL_Window* window = nullptr;
-        POINT part{}; // the surface point that the SDL window's top-left pixel shows
+        POINT part{};        // the surface point that the SDL window's top-left pixel shows
         bool hosted = false; // another program's window (sdl_hosted.h), not ours
         SDL_Rect monitor{};  // for a view of a fullscreen window: the monitor it covers
     };
