@@ -7,6 +7,7 @@
 #include "app/program_entry.h"
 #include "app/record.h"
 #include "app/settings_file.h"
+#include "app/settings_folder.h"
 #include "app/settings_options.h"
 #include "app/version.h"
 #include "platform/user/display_driver.h"

@@ -2,10 +2,6 @@
 
 #include "resources/resources.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 std::string Loaded(HINSTANCE instance, UINT id)
@@ -21,21 +17,6 @@ std::string FailureText(const ProfileFailure& failure)
 }
 
 } // namespace
-
-bool SettleSettingsFolder(std::string& error)
-{
-    const char* home = std::getenv("NIMBREL_HOME");
-    if (home == nullptr || *home == '\0' || *home == '/')
-        return true;
-    std::error_code failure;
-    std::filesystem::path absolute = std::filesystem::absolute(home, failure);
-    if (failure) {
-        error = "cannot make NIMBREL_HOME=" + std::string(home) + " absolute: " + failure.message();
-        return false;
-    }
-    setenv("NIMBREL_HOME", absolute.lexically_normal().c_str(), 1);
-    return true;
-}
 
 ProfileFailure SettingsFileProblem(HINSTANCE instance)
 {

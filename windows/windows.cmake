@@ -52,7 +52,8 @@ target_link_libraries(nimbrel_platform PRIVATE user32 gdi32)
 
 file(GLOB_RECURSE SAVER_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp palette/*.cpp settings/*.cpp host/*.cpp random/*.cpp resources/*.cpp)
-add_library(nimbrel_saver STATIC ${SAVER_SOURCES} app/program_entry.cpp windows/saver_switch.cpp)
+add_library(nimbrel_saver STATIC ${SAVER_SOURCES} app/program_entry.cpp app/settings_file.cpp
+  app/settings_options.cpp windows/saver_switch.cpp)
 target_link_libraries(nimbrel_saver PUBLIC nimbrel_platform)
 
 add_executable(nimbrel WIN32 windows/main.cpp)

@@ -1,6 +1,7 @@
 // The settings file at the program's start: a relative folder fixed once, and
 // the report of a file that cannot be read.
 #include "app/settings_file.h"
+#include "app/settings_folder.h"
 
 #include "platform/user/message_box.h"
 #include "tests/support/saver_dialogs.h"
