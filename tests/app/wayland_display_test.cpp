@@ -373,48 +373,55 @@ TEST_F(WaylandDisplayTest, AnOutputThatComesIsCovered)
     EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
 }
 
-// Whether sway's answer to get_outputs says the output `name` is active: its
-// "active" member follows its "name".
-bool OutputActive(const std::string& outputs, const std::string& name)
+// The whole screenshot shows a cloud: no background, most of it lit, in
+// many colours.
+bool CoveredByACloud(const SwayScreenshot& shot)
 {
-    std::size_t at = outputs.find("\"name\": \"" + name + "\"");
-    if (at == std::string::npos)
-        return false;
-    std::size_t active = outputs.find("\"active\": ", at);
-    return active != std::string::npos && outputs.compare(active + 10, 4, "true") == 0;
+    std::vector<std::uint32_t> seen;
+    long lit = 0;
+    for (std::uint32_t pixel : shot.pixels) {
+        if (pixel == swayBackground)
+            return false;
+        lit += pixel != 0;
+        if (seen.size() < 64 && std::find(seen.begin(), seen.end(), pixel) == seen.end())
+            seen.push_back(pixel);
+    }
+    return lit > static_cast<long>(shot.pixels.size()) / 2 && seen.size() >= 64;
 }
 
-// An output that goes is dropped, and the saver goes on over the rest. Some
-// builds of sway cannot disable an output of their headless backend ("Failed
-// to commit output"): there the output stays and nothing can be checked.
+// An output that goes is dropped, and the saver goes on over the rest. The
+// saver runs in a sway nested in the session's, whose two outputs are windows
+// there: closing the second window unplugs that output, and the first one
+// grows into the room it leaves.
 TEST_F(WaylandDisplayTest, AnOutputThatGoesIsDropped)
 {
-    std::unique_ptr<ChildProcess> saver = StartSaver();
-    ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
-    ASSERT_TRUE(session_->Command("output HEADLESS-2 disable"));
-    if (OutputActive(session_->Query("get_outputs"), "HEADLESS-2")) {
-        ASSERT_TRUE(session_->Key("space"));
-        EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
-        GTEST_SKIP() << "this sway cannot disable an output of its headless backend";
-    }
-    // The screen shrinks to the first output: the saver grows its picture
-    // there again and keeps its colours flowing.
-    std::optional<SwayScreenshot> shot;
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!(shot && shot->width == swayOutputWidth && shot->ShowsACloud(0)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(250ms);
-        shot = session_->Screenshot();
-    }
-    ASSERT_TRUE(shot && shot->width == swayOutputWidth && shot->ShowsACloud(0))
-        << "the saver left the output that stayed\n"
-        << saver->Output();
-    std::this_thread::sleep_for(500ms);
-    std::optional<SwayScreenshot> later = session_->Screenshot();
-    ASSERT_TRUE(later);
-    EXPECT_FALSE(later->SameOnOutput(*shot, 0)) << "the saver stopped";
+    SwaySession nested("", &*session_, 2);
+    std::unique_ptr<ChildProcess> saver =
+        nested.Start({nimbrel_, "/s"}, "nimbrel.log", {{"NIMBREL_HOME", nimbrelHome_}});
+    auto waitToSee = [&nested](auto seen) {
+        std::optional<SwayScreenshot> shot;
+        auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!(shot && seen(*shot)) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(250ms);
+            shot = nested.Screenshot();
+        }
+        return shot && seen(*shot) ? shot : std::nullopt;
+    };
+    std::optional<SwayScreenshot> both = waitToSee(CoveredByACloud);
+    ASSERT_TRUE(both) << "the saver did not cover both outputs\n" << saver->Output();
+
+    ASSERT_TRUE(session_->Command("[title=\"wlroots - WL-2\"] kill"));
+    std::optional<SwayScreenshot> one = waitToSee([&both](const SwayScreenshot& shot) {
+        return shot.width != both->width && CoveredByACloud(shot);
+    });
+    ASSERT_TRUE(one) << "the saver left the output that stayed\n" << saver->Output();
+    EXPECT_EQ(nested.Query("get_outputs").find("WL-2"), std::string::npos);
+    std::optional<SwayScreenshot> later = waitToSee([&one](const SwayScreenshot& shot) {
+        return shot.width == one->width && shot.pixels != one->pixels;
+    });
+    EXPECT_TRUE(later) << "the saver stopped";
     ASSERT_TRUE(saver->Running()) << saver->Output();
-    ASSERT_TRUE(session_->Key("space"));
+    ASSERT_TRUE(nested.Key("space"));
     EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
 }
 

@@ -142,8 +142,13 @@ public:
     }
 
     // `extraConfig`: lines added to sway's configuration (bindings, input).
-    explicit SwaySession(const std::string& extraConfig = "")
-        : user_(SwayTestUser()), extraConfig_(extraConfig)
+    // With a `host`, this sway runs inside the host's, on its Wayland backend
+    // with `nestedOutputs` outputs: each is a window of the host's sway, and
+    // closing that window takes the output away, as unplugging a monitor
+    // does (the headless backend cannot disable an output).
+    explicit SwaySession(const std::string& extraConfig = "", const SwaySession* host = nullptr,
+                         int nestedOutputs = 2)
+        : user_(SwayTestUser()), extraConfig_(extraConfig), nested_(host != nullptr)
     {
         char pattern[] = "/tmp/nimbrel-sway-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
@@ -156,12 +161,19 @@ public:
         MakeOwnDirectory(Home());
         WriteConfig();
         // sway as users run it, direct scan-out of fullscreen views on.
+        std::map<std::string, std::string> backend{
+            {"WLR_BACKENDS", "headless"},
+            {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
+            {"WLR_LIBINPUT_NO_DEVICES", "1"},
+            {"WLR_RENDERER", "pixman"}};
+        if (host != nullptr) {
+            backend.erase("WLR_HEADLESS_OUTPUTS");
+            backend["WLR_BACKENDS"] = "wayland";
+            backend["WLR_WL_OUTPUTS"] = std::to_string(nestedOutputs);
+            backend["WAYLAND_DISPLAY"] = host->SocketPath();
+        }
         sway_.emplace(std::vector<std::string>{"sway", "-c", root_ + "/sway.conf"},
-                      Setup(Environment({{"WLR_BACKENDS", "headless"},
-                                         {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs)},
-                                         {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                                         {"WLR_RENDERER", "pixman"}}),
-                            "sway.log"));
+                      Setup(Environment(backend), "sway.log"));
         if (!WaitForSocket())
             ADD_FAILURE() << "sway did not start:\n" << sway_->Output();
     }
@@ -317,7 +329,9 @@ private:
         chmod(path.c_str(), 0644);
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06X", swayBackground);
-        for (int i = 0; i < swayOutputs; ++i) {
+        if (nested_)
+            config << "output * bg " << colour << " solid_color\n";
+        for (int i = 0; i < swayOutputs && !nested_; ++i) {
             config << "output HEADLESS-" << i + 1 << " mode " << swayOutputWidth << "x"
                    << swayOutputHeight << " position " << i * swayOutputWidth << " 0 bg " << colour
                    << " solid_color\n";
@@ -358,6 +372,7 @@ private:
 
     std::optional<TestUser> user_;
     std::string extraConfig_;
+    bool nested_ = false;
     std::string root_;
     std::string socketName_;
     std::optional<ChildProcess> sway_;
