@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 using XrgbTable = std::array<std::uint32_t, systemPaletteSize>;
 
@@ -35,6 +36,19 @@ private:
     std::uint32_t version_ = 0;
     bool made_ = false;
 };
+
+// What a present of the surface shows again: all of it when the window does
+// not show it as last presented (`presented` false) or the palette moved on
+// since, else only the part that changed; nothing when nothing did.
+inline std::optional<RECT> AreaToPresent(const Surface& pixels, const SystemPalette& palette,
+                                         bool presented, std::uint32_t presentedPaletteVersion)
+{
+    if (!presented || presentedPaletteVersion != palette.version)
+        return RECT{0, 0, pixels.width, pixels.height};
+    if (!pixels.dirty)
+        return std::nullopt;
+    return pixels.dirtyRect;
+}
 
 // Converts `area` of the surface (clipped to it) into `target`, an image of
 // the surface's size whose rows start `pitchBytes` apart.

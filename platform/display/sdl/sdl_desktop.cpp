@@ -169,14 +169,14 @@ void SdlDesktopDisplay::Present(HWND handle, const Surface& pixels, const System
     if (window == nullptr)
         return;
     const XrgbTable& table = tables_.For(palette);
-    bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
-    if (!whole && !pixels.dirty)
+    std::optional<RECT> area =
+        AreaToPresent(pixels, palette, window->presented, window->presentedPaletteVersion);
+    if (!area)
         return;
-    RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
     bool shown = true;
     for (const View& view : window->views)
         shown =
-            PresentToWindow(view.window, view.part, window->scale, pixels, table, area) && shown;
+            PresentToWindow(view.window, view.part, window->scale, pixels, table, *area) && shown;
     window->presented = shown;
     window->presentedPaletteVersion = palette.version;
 }

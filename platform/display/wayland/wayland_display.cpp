@@ -282,12 +282,12 @@ public:
         if (window == nullptr || window->views.empty())
             return;
         tables_.For(palette); // DrawViews converts through it
-        bool whole = !window->presented || window->presentedPaletteVersion != palette.version;
-        if (!whole && !pixels.dirty)
+        std::optional<RECT> area =
+            AreaToPresent(pixels, palette, window->presented, window->presentedPaletteVersion);
+        if (!area)
             return;
-        RECT area = whole ? RECT{0, 0, pixels.width, pixels.height} : pixels.dirtyRect;
-        Keep(*window, pixels, area);
-        window->presented = DrawViews(*window, area);
+        Keep(*window, pixels, *area);
+        window->presented = DrawViews(*window, *area);
         window->presentedPaletteVersion = palette.version;
     }
 
