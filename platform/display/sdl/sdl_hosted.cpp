@@ -1,9 +1,8 @@
 #include "platform/display/sdl/sdl_hosted.h"
 
+#include "platform/display/sdl/sdl_x11_window.h"
 #include "platform/display/sdl/sdl_xshm.h"
 #include "platform/user/input.h"
-
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,9 +86,8 @@ SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& e
         error = "cannot draw into window " + HexId(window) + ": " + SDL_GetError();
         return nullptr;
     }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(view, &info) || info.subsystem != SDL_SYSWM_X11) {
+    XWindowRef x = XWindowOf(view);
+    if (x.display == nullptr) {
         error = std::string("cannot reach the X connection of SDL: ") + SDL_GetError();
         SDL_DestroyWindow(view);
         return nullptr;
@@ -98,8 +96,8 @@ SDL_Window* OpenHostedView(unsigned long window, bool rootWindow, std::string& e
     // exposures come through SDL's own connection as window events; its
     // destruction only as a raw X event. Button presses are never selected:
     // only one client may hold them, and that is the window's owner.
-    XSelectInput(info.info.x11.display, window, StructureNotifyMask | ExposureMask);
-    XFlush(info.info.x11.display);
+    XSelectInput(x.display, window, StructureNotifyMask | ExposureMask);
+    XFlush(x.display);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return view;
 }

@@ -1,6 +1,7 @@
 #include "platform/display/sdl/sdl_wayland.h"
 
-#include <SDL_syswm.h>
+#include "platform/display/sdl/sdl_window_system.h"
+
 #include <wayland-client.h>
 
 #include <cstdint>
@@ -120,10 +121,8 @@ void WatchWaylandConnection(SDL_Window* window)
 {
     if (Wayland.connection != nullptr)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND)
-        Wayland.connection = info.info.wl.display;
+    if (std::optional<SDL_SysWMinfo> info = WindowSystemOf(window, SDL_SYSWM_WAYLAND))
+        Wayland.connection = info->info.wl.display;
 }
 
 // Puts a transparent pixel, in a surface of its own, over the corner of the
@@ -134,14 +133,12 @@ void WatchWaylandConnection(SDL_Window* window)
 // showing an old frame, a black screen or the desktop.
 void BlockDirectScanOut(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
-        !BindGlobals(info.info.wl.display))
+    std::optional<SDL_SysWMinfo> info = WindowSystemOf(window, SDL_SYSWM_WAYLAND);
+    if (!info || !BindGlobals(info->info.wl.display))
         return;
     wl_surface* surface = wl_compositor_create_surface(Wayland.compositor);
     wl_subsurface* subsurface =
-        wl_subcompositor_get_subsurface(Wayland.subcompositor, surface, info.info.wl.surface);
+        wl_subcompositor_get_subsurface(Wayland.subcompositor, surface, info->info.wl.surface);
     // Pointer events stay with the view under it.
     wl_region* nowhere = wl_compositor_create_region(Wayland.compositor);
     wl_surface_set_input_region(surface, nowhere);

@@ -32,9 +32,8 @@ int EndOnLostConnection(Display* display)
 // false when another client holds them.
 bool GrabXInput(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return false;
     const unsigned int pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     bool keyboard = XGrabKeyboard(display, xwindow, True, GrabModeAsync, GrabModeAsync,
@@ -49,9 +48,8 @@ bool GrabXInput(SDL_Window* window)
 
 void ReleaseXInput(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return;
     XUngrabPointer(display, CurrentTime);
     XUngrabKeyboard(display, CurrentTime);
@@ -64,9 +62,8 @@ void ReleaseXInput(SDL_Window* window)
 // mapped, for ever if the window manager will not.
 void RemapXWindow(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return;
     XMapRaised(display, xwindow);
     XEvent activate{};
@@ -87,9 +84,8 @@ void RemapXWindow(SDL_Window* window)
 // manager.
 void WithdrawXWindow(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return;
     XWithdrawWindow(display, xwindow, DefaultScreen(display));
     XSync(display, False);
@@ -99,9 +95,8 @@ void WithdrawXWindow(SDL_Window* window)
 // when it is on another screen.
 bool XPointerInWindow(SDL_Window* window, int& x, int& y)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return false;
     Window root = 0;
     Window child = 0;
@@ -114,9 +109,8 @@ bool XPointerInWindow(SDL_Window* window, int& x, int& y)
 // The window is told when another window covers part of it.
 void WatchXVisibility(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return;
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, xwindow, &attributes);
@@ -130,9 +124,8 @@ bool IsXWindowCovered(const SDL_Event& event, SDL_Window* window)
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& xevent = event.syswm.msg->msg.x11.event;
-    Display* display = nullptr;
-    Window xwindow = 0;
-    return xevent.type == VisibilityNotify && XWindowOf(window, display, xwindow) &&
+    auto [display, xwindow] = XWindowOf(window);
+    return xevent.type == VisibilityNotify && display != nullptr &&
            xevent.xvisibility.window == xwindow && xevent.xvisibility.state != VisibilityUnobscured;
 }
 
@@ -265,9 +258,8 @@ public:
     // when Xlib already holds events. Without a view, SDL waits.
     Wait WaitForDisplay(SDL_Window* anyView, int timeoutMs) override
     {
-        Display* display = nullptr;
-        Window xwindow = 0;
-        if (!XWindowOf(anyView, display, xwindow))
+        auto [display, xwindow] = XWindowOf(anyView);
+        if (display == nullptr)
             return SdlProtocol::WaitForDisplay(anyView, timeoutMs);
         XFlush(display); // which also takes in what has come already
         if (XEventsQueued(display, QueuedAlready) > 0)
@@ -337,18 +329,6 @@ private:
 };
 
 } // namespace
-
-bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    xwindow = info.info.x11.window;
-    return true;
-}
 
 std::unique_ptr<SdlProtocol> MakeX11Protocol()
 {

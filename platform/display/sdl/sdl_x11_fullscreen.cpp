@@ -150,9 +150,8 @@ void PutCoveringPopupsBelow(Display* display, Window top)
 
 void KeepXWindowFullscreen(SDL_Window* window, const SDL_Rect& monitor)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return;
     if (!IsOnMonitor(display, xwindow, monitor)) {
         // A window manager moves no fullscreen window: it leaves fullscreen
@@ -171,9 +170,8 @@ void KeepXWindowFullscreen(SDL_Window* window, const SDL_Rect& monitor)
 
 void RaiseXWindowOverAll(SDL_Window* window)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!XWindowOf(window, display, xwindow))
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
         return;
     XSync(display, False); // the errors of earlier requests go where they always went
     Restack = RestackRecord{display, NextRequest(display), XSetErrorHandler(IgnoreRestackErrors)};

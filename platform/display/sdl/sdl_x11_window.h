@@ -3,8 +3,17 @@
 // Status, Bool) stay out of the files that only use SDL.
 #pragma once
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "platform/display/sdl/sdl_window_system.h"
 
-// False when the window is not on X (or is null).
-bool XWindowOf(SDL_Window* window, Display*& display, Window& xwindow);
+struct XWindowRef {
+    Display* display = nullptr; // null when the window is not on X (or is null)
+    Window window = 0;
+};
+
+inline XWindowRef XWindowOf(SDL_Window* window)
+{
+    std::optional<SDL_SysWMinfo> info = WindowSystemOf(window, SDL_SYSWM_X11);
+    if (!info)
+        return XWindowRef{};
+    return XWindowRef{info->info.x11.display, info->info.x11.window};
+}

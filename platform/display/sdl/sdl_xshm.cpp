@@ -156,7 +156,10 @@ SharedPixels& RecordOf(SDL_Window* window)
         return *known;
     SharedPixels& shared = *XShm.windows.emplace_back(std::make_unique<SharedPixels>());
     shared.window = window;
-    shared.refused = !XWindowOf(window, shared.display, shared.xwindow);
+    XWindowRef x = XWindowOf(window);
+    shared.display = x.display;
+    shared.xwindow = x.window;
+    shared.refused = x.display == nullptr;
     return shared;
 }
 
