@@ -348,6 +348,7 @@ void NativeUseGivenWindows(std::uintptr_t host, std::uintptr_t owner)
 {
     NativeDisplay.host = reinterpret_cast<HWND>(host);
     NativeDisplay.owner = reinterpret_cast<HWND>(owner);
+    NativeDisplay.givenWindowGone = false;
 }
 
 bool NativeWindowExists(std::uintptr_t window)

@@ -145,7 +145,9 @@ public:
     void WaitForEvents(std::optional<DWORD> untilTick) override
     {
         int timeout = -1;
-        if (untilTick) {
+        if (ClockIsVirtual()) {
+            timeout = 0; // the virtual clock moves only when told to
+        } else if (untilTick) {
             const auto left = static_cast<std::int32_t>(*untilTick - GetTickCount());
             timeout = left > 0 ? left : 0;
         }
