@@ -290,6 +290,12 @@ void InputCloseRequest(HWND window)
     PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void InputExposed(HWND window)
+{
+    if (WindowOf(window) != nullptr)
+        SurfaceLostOnScreen(window);
+}
+
 void InputQuitRequest()
 {
     PostQuitMessage(0);

@@ -26,6 +26,9 @@ void InputScreenResized(std::int16_t width, std::int16_t height);
 // manager, another program): the system menu's Close, which the window may
 // refuse. A disabled window, behind a modal dialog, is left alone.
 void InputCloseRequest(HWND window);
+// The display lost what it showed of a window (an exposure): the window's
+// pixels are presented again, whole, before the next wait; nothing repaints.
+void InputExposed(HWND window);
 // SIGINT/SIGTERM: the program is asked to end. Every message loop ends,
 // the modal ones first, whatever window is up.
 void InputQuitRequest();

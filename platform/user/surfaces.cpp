@@ -216,6 +216,11 @@ void SurfaceRaised(HWND window)
         TheDisplayBackend().RaiseSurfaceWindow(host);
 }
 
+void SurfaceLostOnScreen(HWND window)
+{
+    MarkHostForPresent(window);
+}
+
 // By index, and without a copy of the list: this runs before every wait of
 // the message loop, and a present may change the list.
 void PresentChangedSurfaces()

@@ -166,6 +166,7 @@ void SurfaceShownOrHidden(HWND window);
 void SurfaceMoved(HWND window, bool resized);
 void SurfaceRetitled(HWND window);
 void SurfaceRaised(HWND window);
+void SurfaceLostOnScreen(HWND window);
 void PresentChangedSurfaces();
 // Windows other than the fullscreen one are laid out and drawn as they are
 // and shown enlarged, each pixel a block of the scale of their monitor, about

@@ -408,6 +408,40 @@ TEST_F(RealDesktopTest, AWindowMappedOverTheSaverGoesUnderItAgain)
     EXPECT_EQ(Terminate(*saver), 0);
 }
 
+// The window keeps no copy of what it shows: a window that was covered (the
+// setup dialog, which draws nothing new by itself) is presented again when
+// it is uncovered, whole.
+TEST_F(RealDesktopTest, AnUncoveredWindowShowsItsPixelsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer("640x480x24", false));
+    if (IsSkipped())
+        return;
+    std::unique_ptr<ChildProcess> setup = Start("/c");
+    ASSERT_NE(FindXWindow(setupTitle), 0u) << setup->Output();
+    const auto dialogShows = [](const Screenshot& shot) { return CaptionBluePixels(shot) > 1000; };
+    ASSERT_TRUE(WaitToSee(dialogShows, 20s)) << setup->Output();
+    std::this_thread::sleep_for(500ms); // the dialog's controls are all drawn
+    std::optional<Screenshot> before = Shot();
+    ASSERT_TRUE(before);
+    ChildProcess popup(
+        {"/usr/bin/xlogo", "-name", "nimbrel-popup", "-bg", "#00ff00", "-geometry", "640x480+0+0"},
+        {.log = home_.Root() + "/xlogo.log"});
+    const unsigned long popupWindow = FindXWindow("nimbrel-popup");
+    ASSERT_NE(popupWindow, 0u);
+    const auto differing = [&before](const Screenshot& shot) {
+        long count = 0;
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+            count += shot.pixels[i] != before->pixels[i];
+        return count;
+    };
+    ASSERT_TRUE(WaitToSee([&](const Screenshot& shot) { return differing(shot) > 100000; }, 10s))
+        << "the popup covers the dialog";
+    ASSERT_TRUE(XdoTool("windowunmap --sync " + std::to_string(popupWindow)));
+    EXPECT_TRUE(WaitToSee([&](const Screenshot& shot) { return differing(shot) == 0; }, 10s))
+        << "the uncovered dialog shows as before";
+    EXPECT_TRUE(Terminate(*setup).has_value()) << "the dialog ends on SIGTERM";
+}
+
 // A server that shares no memory with its clients (as across a network):
 // the saver draws through SDL's own window surface instead.
 TEST_F(RealDesktopTest, WithoutSharedMemoryTheSaverStillShowsTheCloud)

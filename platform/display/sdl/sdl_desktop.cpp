@@ -346,8 +346,10 @@ void SdlDesktopDisplay::HandleWindowEvent(const SDL_Event& event)
         return;
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         found.window->presented = false; // a new window surface, still empty
-    if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented)
-        ShowWindowAgain(found.view->window);
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED && found.window->presented) {
+        found.window->presented = false;
+        InputExposed(found.window->handle);
+    }
     if (IsMoveOrResize(event.window) && held_ == found.window->handle && !found.view->hosted)
         protocol_->KeepOnMonitor(found.view->window, found.view->monitor);
 }

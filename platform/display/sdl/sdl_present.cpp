@@ -94,19 +94,19 @@ bool PresentToWindow(SDL_Window* window, POINT part, int scale, const Surface& s
 {
     SDL_Point largest{std::max((surface.width - part.x) * scale, 1),
                       std::max((surface.height - part.y) * scale, 1)};
-    std::optional<XShmPixels> shared = XShmPixelsOf(window, largest);
+    std::optional<SDL_Point> shared = XShmSizeOf(window, largest);
     if (!shared)
         return PresentThroughSdl(window, part, scale, surface, table, area);
-    RECT visible = VisibleArea(area, part, scale, shared->width, shared->height, surface);
+    RECT visible = VisibleArea(area, part, scale, shared->x, shared->y, surface);
     if (Empty(visible))
         return true;
-    Convert(surface, table, visible, part, scale, shared->pixels, shared->pitchBytes);
-    PutXShmPixels(window, PlaceInWindow(visible, part, scale));
+    // Each band shows whole blocks: the surface rows under its window rows.
+    PutXShmArea(window, PlaceInWindow(visible, part, scale), scale, [&](const XShmBand& band) {
+        RECT strip = visible;
+        strip.top = static_cast<std::int16_t>(part.y + band.top / scale);
+        strip.bottom = static_cast<std::int16_t>(strip.top + band.rows / scale);
+        Convert(surface, table, strip, POINT{part.x, strip.top}, scale, band.pixels,
+                band.pitchBytes);
+    });
     return true;
-}
-
-void ShowWindowAgain(SDL_Window* window)
-{
-    if (!PutAllXShmPixels(window))
-        SDL_UpdateWindowSurface(window);
 }

@@ -12,10 +12,7 @@
 // window's part is left out) into the window, whose top-left pixel shows
 // surface point `part`, each surface pixel a `scale` x `scale` block, and
 // puts that area on screen. False when the window has no surface to draw
-// into.
+// into. The window keeps no copy of what it shows: after an exposure the
+// surface is presented again.
 bool PresentToWindow(SDL_Window* window, POINT part, int scale, const Surface& surface,
                      const XrgbTable& table, const RECT& area);
-
-// Shows the window's pixels again as they were last presented (after an
-// exposure).
-void ShowWindowAgain(SDL_Window* window);

@@ -7,6 +7,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -16,13 +17,29 @@
 
 namespace {
 
+// About this much shared memory a band: a 3840 x 2160 frame goes in 16
+// bands, with a wait for the server every second one.
+constexpr std::size_t bandBytes = std::size_t{2} << 20;
+constexpr int fewestBandRows = 64;
+
+struct Band {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    bool sent = false; // asked to be shown since the server last answered
+};
+
 struct SharedPixels {
     SDL_Window* window = nullptr;
     Display* display = nullptr;
     Window xwindow = 0;
     bool refused = false; // not on X, or the server would not share: SDL's surface is used
-    XShmSegmentInfo segment{};
-    XImage* image = nullptr;
+    int width = 0;        // what the bands cover
+    int height = 0;
+    // Two, where one would not cover the window: one is written while the
+    // server takes the other.
+    std::array<Band, 2> bands{};
+    int bandCount = 0;
+    int nextBand = 0;
     GC gc = nullptr;
 };
 
@@ -85,23 +102,20 @@ void DestroyImage(XImage* image)
 
 // A segment readable and writable by this user only; the server, which may
 // run as another user, attaches it on our behalf.
-bool Make(SharedPixels& shared, int width, int height)
+bool MakeBand(Display* display, const XWindowAttributes& attributes, int width, int rows,
+              Band& band)
 {
-    XWindowAttributes attributes{};
-    if (!XShmQueryExtension(shared.display) ||
-        XGetWindowAttributes(shared.display, shared.xwindow, &attributes) == 0)
-        return false;
-    XShmSegmentInfo& segment = shared.segment;
+    XShmSegmentInfo& segment = band.segment;
     XImage* image = XShmCreateImage(
-        shared.display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
-        nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
+        &segment, static_cast<unsigned>(width), static_cast<unsigned>(rows));
     if (image == nullptr)
         return false;
     if (!IsXrgb(*image)) {
         DestroyImage(image);
         return false;
     }
-    auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+    auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(rows);
     segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (segment.shmid < 0) {
         DestroyImage(image);
@@ -114,40 +128,84 @@ bool Make(SharedPixels& shared, int width, int height)
         return false;
     }
 #ifdef MADV_POPULATE_WRITE
-    // The whole frame is written at once: its pages are made in one call
-    // rather than taken a fault at a time (a 1920 x 1080 frame has two thousand).
+    // The whole band is written at once: its pages are made in one call
+    // rather than taken a fault at a time.
     madvise(memory, bytes, MADV_POPULATE_WRITE);
 #endif
     segment.shmaddr = image->data = static_cast<char*>(memory);
     segment.readOnly = False;
-    bool attached = Attach(shared.display, segment);
+    bool attached = Attach(display, segment);
     shmctl(segment.shmid, IPC_RMID, nullptr); // freed once both sides have let go
     if (!attached) {
         shmdt(memory);
         DestroyImage(image);
         return false;
     }
-    XGCValues values{};
-    values.graphics_exposures = False;
-    shared.gc = XCreateGC(shared.display, shared.xwindow, GCGraphicsExposures, &values);
-    shared.image = image;
+    band.image = image;
+    band.sent = false;
     return true;
 }
 
-// The server may still be reading the segment: it is detached, and only
-// once the server has answered is the memory let go.
+// The server may still be reading the segments: they are detached, and
+// only once the server has answered is the memory let go.
 void Release(SharedPixels& shared)
 {
-    if (shared.image == nullptr)
+    if (shared.bandCount == 0)
         return;
-    XShmDetach(shared.display, &shared.segment);
+    for (int i = 0; i < shared.bandCount; ++i)
+        XShmDetach(shared.display, &shared.bands[i].segment);
     XSync(shared.display, False);
-    shmdt(shared.segment.shmaddr);
-    DestroyImage(shared.image);
+    for (int i = 0; i < shared.bandCount; ++i) {
+        Band& band = shared.bands[i];
+        shmdt(band.segment.shmaddr);
+        DestroyImage(band.image);
+        band = Band{};
+    }
     XFreeGC(shared.display, shared.gc);
-    shared.image = nullptr;
     shared.gc = nullptr;
-    shared.segment = XShmSegmentInfo{};
+    shared.bandCount = 0;
+    shared.width = 0;
+    shared.height = 0;
+}
+
+bool Make(SharedPixels& shared, int width, int height)
+{
+    XWindowAttributes attributes{};
+    if (!XShmQueryExtension(shared.display) ||
+        XGetWindowAttributes(shared.display, shared.xwindow, &attributes) == 0)
+        return false;
+    std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(width);
+    int rows = std::min(height, std::max(fewestBandRows, static_cast<int>(bandBytes / rowBytes)));
+    int count = rows < height ? 2 : 1;
+    for (int i = 0; i < count; ++i) {
+        if (!MakeBand(shared.display, attributes, width, rows, shared.bands[i])) {
+            shared.bandCount = i;
+            Release(shared);
+            return false;
+        }
+        shared.bandCount = i + 1;
+    }
+    XGCValues values{};
+    values.graphics_exposures = False;
+    shared.gc = XCreateGC(shared.display, shared.xwindow, GCGraphicsExposures, &values);
+    shared.width = width;
+    shared.height = height;
+    shared.nextBand = 0;
+    return true;
+}
+
+// The next band to write, once the server has taken what it last showed of
+// it: a round trip makes sure of that for every band sent.
+Band& FreeBand(SharedPixels& shared)
+{
+    Band& band = shared.bands[shared.nextBand];
+    shared.nextBand = (shared.nextBand + 1) % shared.bandCount;
+    if (band.sent) {
+        XSync(shared.display, False);
+        for (int i = 0; i < shared.bandCount; ++i)
+            shared.bands[i].sent = false;
+    }
+    return band;
 }
 
 SharedPixels& RecordOf(SDL_Window* window)
@@ -165,7 +223,7 @@ SharedPixels& RecordOf(SDL_Window* window)
 
 } // namespace
 
-std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window, SDL_Point largest)
+std::optional<SDL_Point> XShmSizeOf(SDL_Window* window, SDL_Point largest)
 {
     SharedPixels& shared = RecordOf(window);
     if (shared.refused)
@@ -174,46 +232,43 @@ std::optional<XShmPixels> XShmPixelsOf(SDL_Window* window, SDL_Point largest)
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     // A window handed over may be far larger than anything drawn in it.
-    width = std::min(width, largest.x);
-    height = std::min(height, largest.y);
-    if (shared.image != nullptr && (shared.image->width != width || shared.image->height != height))
+    width = std::max(std::min(width, largest.x), 1);
+    height = std::max(std::min(height, largest.y), 1);
+    if (shared.bandCount != 0 && (shared.width != width || shared.height != height))
         Release(shared);
-    if (shared.image == nullptr && !Make(shared, std::max(width, 1), std::max(height, 1))) {
+    if (shared.bandCount == 0 && !Make(shared, width, height)) {
         shared.refused = true;
         return std::nullopt;
     }
-    return XShmPixels{reinterpret_cast<std::uint32_t*>(shared.image->data),
-                      static_cast<std::size_t>(shared.image->bytes_per_line), shared.image->width,
-                      shared.image->height};
+    return SDL_Point{shared.width, shared.height};
 }
 
-// The server copies the pixels when it comes to the request, within a
-// millisecond or two; the next frame is written a palette step later. A
-// server that lags further shows pixels as new as the next frame's, never
-// older than these, and the last put always carries the newest.
-void PutXShmPixels(SDL_Window* window, const SDL_Rect& area)
+// The server copies a band's pixels when it comes to its request, within a
+// millisecond or two, so a band is rarely waited for.
+void PutXShmArea(SDL_Window* window, const SDL_Rect& area, int rowMultiple,
+                 const std::function<void(const XShmBand&)>& fill)
 {
     SharedPixels* shared = Find(window);
-    if (shared == nullptr || shared->image == nullptr)
+    if (shared == nullptr || shared->bandCount == 0)
         return;
     int left = std::max(area.x, 0);
     int top = std::max(area.y, 0);
-    int right = std::min(area.x + area.w, shared->image->width);
-    int bottom = std::min(area.y + area.h, shared->image->height);
+    int right = std::min(area.x + area.w, shared->width);
+    int bottom = std::min(area.y + area.h, shared->height);
     if (left >= right || top >= bottom)
         return;
-    XShmPutImage(shared->display, shared->xwindow, shared->gc, shared->image, left, top, left, top,
-                 static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), False);
+    int bandRows = shared->bands[0].image->height;
+    int step = std::max(rowMultiple, bandRows / rowMultiple * rowMultiple);
+    for (int y = top; y < bottom; y += step) {
+        int rows = std::min({step, bandRows, bottom - y});
+        Band& band = FreeBand(*shared);
+        fill(XShmBand{reinterpret_cast<std::uint32_t*>(band.image->data),
+                      static_cast<std::size_t>(band.image->bytes_per_line), y, rows});
+        XShmPutImage(shared->display, shared->xwindow, shared->gc, band.image, left, 0, left, y,
+                     static_cast<unsigned>(right - left), static_cast<unsigned>(rows), False);
+        band.sent = true;
+    }
     XFlush(shared->display);
-}
-
-bool PutAllXShmPixels(SDL_Window* window)
-{
-    SharedPixels* shared = Find(window);
-    if (shared == nullptr || shared->image == nullptr)
-        return false;
-    PutXShmPixels(window, SDL_Rect{0, 0, shared->image->width, shared->image->height});
-    return true;
 }
 
 void ForgetXShmPixels(SDL_Window* window)
