@@ -1,9 +1,9 @@
 # The Windows build (scripts/build-windows, with mingw-w64-toolchain.cmake):
 # the saver, the platform layer without the libraries Windows lacks (SDL,
 # Wayland, FreeType, fontconfig, libpng, giflib, FFmpeg) and with Windows'
-# own files in their place, as nimbrel.scr; and the tests of those parts, to
-# run under Wine. The .scr needs only the system's own DLLs and is the same
-# file from the same sources, wherever the tree lies.
+# own files, windows and fonts in their place, as nimbrel.scr; and the tests
+# of those parts, to run under Wine. The .scr needs only the system's own
+# DLLs and is the same file from the same sources, wherever the tree lies.
 
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
@@ -43,8 +43,6 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
   ".*/platform/(kernel/profile_file\\.cpp|display/encoders/.*)$")
 windows_buildable_sources(PLATFORM_SOURCES ${PLATFORM_SOURCES})
-# No font yet: text takes fixed cells and draws nothing.
-list(APPEND PLATFORM_SOURCES web/no_font.cpp)
 add_library(nimbrel_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(nimbrel_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nimbrel_platform PRIVATE NIMBREL_PLATFORM_INTERNAL)
@@ -68,19 +66,16 @@ if(NIMBREL_TESTS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
   # Tests of what Windows has no part of, or that run programs of other
-  # systems; the POSIX file tests; and the pictures of the dialogs, which
-  # need text, and so a font, to show.
+  # systems; and the POSIX file tests.
   list(FILTER TEST_SOURCES EXCLUDE REGEX
     ".*/tests/(app|dist|web|platform/display)/.*")
   list(FILTER TEST_SOURCES EXCLUDE REGEX
     ".*/tests/platform/kernel/profile_(file|posix)_test\\.cpp$")
-  list(FILTER TEST_SOURCES EXCLUDE REGEX
-    ".*/tests/(platform/(user/(dialog_paint|help_window|message_box)|gdi/chrome_sample)|resources/dialog_screens)_test\\.cpp$")
   windows_buildable_sources(TEST_SOURCES ${TEST_SOURCES})
   add_executable(nimbrel_tests ${TEST_SOURCES})
   target_link_libraries(nimbrel_tests PRIVATE nimbrel_saver GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(nimbrel_tests PRIVATE NIMBREL_PLATFORM_INTERNAL
-    NIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    NIMBREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NIMBREL_BINARY="$<TARGET_FILE:nimbrel>")
   # The few POSIX calls the tests' support makes (temporary homes, the environment).
   target_compile_options(nimbrel_tests PRIVATE
     -include ${CMAKE_SOURCE_DIR}/tests/support/windows/posix_calls.h)

@@ -1,6 +1,7 @@
-// The layer's dialog font: a sans-serif that fontconfig finds, at the
-// 8-point size of the dialog templates on a 96 dpi screen, drawn crisp
-// (one colour, no blending) into indexed surfaces. Texts are 8-bit ANSI.
+// The layer's dialog font: a sans-serif that fontconfig (on Windows, the
+// system's font mapper) finds, at the 8-point size of the dialog templates
+// on a 96 dpi screen, drawn crisp (one colour, no blending) into indexed
+// surfaces. Texts are 8-bit ANSI.
 #pragma once
 
 #include "platform/gdi/painter.h"
@@ -44,5 +45,6 @@ char MnemonicOf(const char* text);
 
 // Takes the font from this file instead of asking fontconfig; nullptr goes
 // back to fontconfig. A file that cannot be loaded leaves text with no font:
-// it is measured as 6 x 13 pixels a character and not drawn.
+// it is measured as 6 x 13 pixels a character and not drawn. The Windows
+// build takes the system's face and reads no file: any path gives no font.
 void UseTextFontFile(const char* path);

@@ -19,14 +19,14 @@ void WriteWindow(HWND window, const char* name)
 {
     const Surface* pixels = TopLevelSurface(window);
     ASSERT_NE(pixels, nullptr);
-    EXPECT_TRUE(WritePng(*pixels, TheSystemPalette(), BesideTests(name).c_str()));
+    EXPECT_TRUE(WritePng(*pixels, TheSystemPalette(), BesideTests(name).string().c_str()));
 }
 
 void WriteScreen(const char* name)
 {
     Surface screen;
     CompositeScreen(screen);
-    EXPECT_TRUE(WritePng(screen, TheSystemPalette(), BesideTests(name).c_str()));
+    EXPECT_TRUE(WritePng(screen, TheSystemPalette(), BesideTests(name).string().c_str()));
 }
 
 class DialogScreens : public SaverDialogTest {};

@@ -70,7 +70,7 @@ TEST(ChromeSample, SheetOfEveryPieceIsWrittenForInspection)
     ResetSystemPalette();
     std::filesystem::path sheet =
         std::filesystem::path(NIMBREL_BINARY).parent_path() / "chrome_sample.png";
-    EXPECT_TRUE(WritePng(surface, TheSystemPalette(), sheet.c_str()));
+    EXPECT_TRUE(WritePng(surface, TheSystemPalette(), sheet.string().c_str()));
 }
 
 } // namespace

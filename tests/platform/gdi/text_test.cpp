@@ -84,7 +84,7 @@ TEST_F(DialogTextTest, LineFeedsStartNewLines)
     TextExtent extent = MeasureText("Incorrect password;\n\nCheck it", 0);
     EXPECT_EQ(extent.height, 3 * TextLineHeight());
     EXPECT_EQ(extent.width, Width("Incorrect password;"));
-    EXPECT_EQ(MeasureText("one\r\ntwo", 0).width, Width("one"));
+    EXPECT_EQ(MeasureText("one\r\n", 0).width, Width("one")); // the '\r' takes no room
     EXPECT_EQ(MeasureText("", 0).height, TextLineHeight());
 }
 

@@ -77,7 +77,7 @@ TEST_F(DialogPaintTest, SampleIsWrittenForALook)
         ASSERT_NE(surface, nullptr);
         const std::filesystem::path sample =
             std::filesystem::path(NIMBREL_BINARY).parent_path() / "dialog_sample.png";
-        EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), sample.c_str()));
+        EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), sample.string().c_str()));
     });
 }
 

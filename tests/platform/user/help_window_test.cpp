@@ -54,7 +54,7 @@ TEST_F(HelpWindowTest, KnownTopicOpensAWindowWithItsTitleAndReturnsAtOnce)
     EXPECT_GT(black, 300); // the text, besides the frame
     std::filesystem::path file =
         std::filesystem::path(NIMBREL_BINARY).parent_path() / "help_window_sample.png";
-    EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), file.c_str()));
+    EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), file.string().c_str()));
 }
 
 TEST_F(HelpWindowTest, UnknownTopicOrFileShowsNothingAndReturnsZero)

@@ -64,7 +64,8 @@ TEST(MessageBoxLayout, LineFeedsMakeLinesAndTheButtonIsCentredBelow)
     EXPECT_FALSE(one.icon.has_value());
     for (const MessageBoxLayout& layout : {one, three}) {
         EXPECT_GE(layout.button.top, layout.text.bottom);
-        EXPECT_EQ(layout.button.left, layout.clientWidth - layout.button.right); // centred
+        // Centred, to the pixel that an odd difference leaves over.
+        EXPECT_NEAR(layout.button.left, layout.clientWidth - layout.button.right, 1);
         EXPECT_LT(layout.button.bottom, layout.clientHeight);
         EXPECT_GE(layout.text.left, 0);
         EXPECT_LE(layout.text.right, layout.clientWidth);
@@ -152,7 +153,7 @@ TEST_F(MessageBoxTest, BoxShowsItsIconTextAndButtonAndIsWrittenForInspection)
         ASSERT_NE(surface, nullptr);
         std::filesystem::path file =
             std::filesystem::path(NIMBREL_BINARY).parent_path() / "message_box_sample.png";
-        EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), file.c_str()));
+        EXPECT_TRUE(WritePng(*surface, TheSystemPalette(), file.string().c_str()));
         int red = static_cast<int>(
             std::count(surface->pixels.begin(), surface->pixels.end(), StaticColour::Red));
         EXPECT_GT(red, 200); // the stop icon

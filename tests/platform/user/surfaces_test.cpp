@@ -214,13 +214,13 @@ TEST_F(SurfacesTest, FrameIsDrawnAroundTheClientArea)
     Pump();
     const Surface* surface = TopLevelSurface(window);
     BYTE border = surface->Row(0)[50];
-    BYTE caption = surface->Row(10)[50];
+    BYTE caption = surface->Row(10)[90]; // beside the centred title's ink
     BYTE client = surface->Row(40)[50];
     EXPECT_EQ(client, 255);
     EXPECT_NE(caption, client);
     EXPECT_NE(border, client);
     InputDeactivateApp();
-    EXPECT_NE(surface->Row(10)[50], caption) << "the inactive caption looks different";
+    EXPECT_NE(surface->Row(10)[90], caption) << "the inactive caption looks different";
 }
 
 } // namespace
