@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -150,6 +151,27 @@ TEST_F(DialogTextTest, MnemonicLetterIsUnderlinedBelowTheBaseline)
     RECT row = MakeRect(0, underline, 40, underline + 1);
     EXPECT_EQ(CountPixels(plain, row, StaticColour::Black), 0);
     EXPECT_EQ(CountPixels(marked, row, StaticColour::Black), Width("H"));
+}
+
+SurfacePixels PictureOf(const char* text)
+{
+    Surface surface;
+    MakeWhiteSurface(surface, 40, 20);
+    Painter painter(surface);
+    PaintText(painter, MakeRect(0, 0, 40, 20), text, 0, StaticColour::Black);
+    return surface.pixels;
+}
+
+TEST_F(DialogTextTest, CharactersOfTheCodePagesUpperHalfHaveTheirOwnGlyphs)
+{
+    // 0x81 is a hole in the code page: the font's mark for a missing glyph.
+    const SurfacePixels missing = PictureOf("\x81");
+    // The euro sign and a curly quote of the 0x80 row, and an accented letter.
+    for (const char* text : {"\x80", "\x93", "\xE9"}) {
+        const SurfacePixels picture = PictureOf(text);
+        EXPECT_GT(std::count(picture.begin(), picture.end(), StaticColour::Black), 3) << text;
+        EXPECT_NE(picture, missing) << text;
+    }
 }
 
 TEST_F(DialogTextTest, TextStaysInsideItsRectangle)
