@@ -27,13 +27,24 @@ bool SwitchesAway(const KBDLLHOOKSTRUCT& key)
     }
 }
 
+bool OfThisProcess(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
 // Runs on this thread while it waits for messages: the keys that would
-// switch away never reach the system and go to the saver as keys.
+// switch away never reach the system and go to the saver as keys. So does
+// every key while another program has the foreground (the system refused
+// it to the saver), which would otherwise type into that program unseen
+// under the saver.
 LRESULT CALLBACK HeldKeyboard(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HC_ACTION) {
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        if (SwitchesAway(key)) {
+        HWND foreground = GetForegroundWindow();
+        if (SwitchesAway(key) || foreground == nullptr || !OfThisProcess(foreground)) {
             if (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)
                 NativeSink().KeyDown(key.vkCode);
             else
@@ -49,13 +60,6 @@ const NativeView* HeldView(HWND handle)
     auto found = std::find_if(Hold.views.begin(), Hold.views.end(),
                               [handle](const NativeView& view) { return view.handle == handle; });
     return found == Hold.views.end() ? nullptr : &*found;
-}
-
-bool OfThisProcess(HWND window)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId();
 }
 
 // A visible window of another program above the view, over part of it.

@@ -1,8 +1,9 @@
 // The saver's hold on the desktop while its fullscreen window shows over the
 // monitors: its views stay topmost where they are and in the foreground, and
 // the keys with which the system switches away (the Windows keys, Alt+Tab,
-// Alt+Esc, Ctrl+Esc) reach the saver as keys instead. Ctrl+Alt+Del stays the
-// system's, as does its own lock.
+// Alt+Esc, Ctrl+Esc) reach the saver as keys instead, as does every key
+// while another program has the foreground. Ctrl+Alt+Del stays the system's,
+// as does its own lock.
 #pragma once
 
 #include "platform/display/windows/native_record.h"

@@ -334,10 +334,11 @@ NativeEventSink& NativeSink()
 
 void NativeDisplayChanged()
 {
-    NativeSink().ScreenChanged(GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                               GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    // The preview's screen is its window, which tells of its own size.
     if (NativeDisplay.host != nullptr)
         return;
+    NativeSink().ScreenChanged(GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                               GetSystemMetrics(SM_CYVIRTUALSCREEN));
     for (auto& [id, window] : NativeDisplay.windows) {
         if (window.state.fullscreen)
             LayOverMonitors(window);
