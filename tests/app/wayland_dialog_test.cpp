@@ -76,10 +76,11 @@ protected:
                std::to_string(scale * swayOutputHeight) + " scale " + std::to_string(scale) + "\n";
     }
 
-    void StartSession(int scale)
+    // `extra`: lines added to the configuration.
+    void StartSession(int scale, const std::string& extra = "")
     {
         session_.reset();
-        session_.emplace(Config(scale));
+        session_.emplace(Config(scale) + extra);
         scale_ = scale;
         nimbrel_ = CopyForOtherUsers(session_->Root());
         home_ = session_->Home() + "/nimbrel";
@@ -121,21 +122,54 @@ protected:
     }
 
     // Moves a virtual pointer onto the middle of `control` of the dialog
-    // shown at `dialog`, and clicks.
-    void ClickOn(const Crop& dialog, const RECT& control)
+    // shown at `dialog`, each of its pixels `factor` outputs' pixels a side
+    // (0: the outputs' scale), and clicks. The outputs' layout is
+    // `layoutWidth` x `layoutHeight` (0: the session's own).
+    void ClickOn(const Crop& dialog, const RECT& control, int factor = 0, int layoutWidth = 0,
+                 int layoutHeight = 0)
     {
         ASSERT_GT(control.right, control.left) << "no such control";
         VirtualPointer pointer(session_->SocketPath());
         ASSERT_TRUE(pointer.Usable()) << "sway offers no virtual pointer";
-        const int x = dialog.left / scale_ + (control.left + control.right) / 2;
-        const int y = dialog.top / scale_ + (control.top + control.bottom) / 2;
+        factor = factor > 0 ? factor : scale_;
+        const int x = (dialog.left + factor * (control.left + control.right) / 2) / scale_;
+        const int y = (dialog.top + factor * (control.top + control.bottom) / 2) / scale_;
         // The pointer enters the dialog, then moves onto the control.
         for (int step = 2; step >= 0; --step) {
-            ASSERT_TRUE(pointer.MoveTo(x - step, y - step, swayOutputs * swayOutputWidth,
-                                       swayOutputHeight));
+            ASSERT_TRUE(pointer.MoveTo(
+                x - step, y - step, layoutWidth > 0 ? layoutWidth : swayOutputs * swayOutputWidth,
+                layoutHeight > 0 ? layoutHeight : swayOutputHeight));
             std::this_thread::sleep_for(300ms);
         }
         ASSERT_TRUE(pointer.Click());
+    }
+
+    // How many pixels of the dialog shown now, each a `factor` x `factor`
+    // block, are not their pixel's in the dialog under a sway at scale 1,
+    // once the two come to show alike (a program under a sanitizer can pause
+    // between painting its frame and its text); -1 when they never both
+    // showed.
+    int DifferentFromScaleOne(int factor)
+    {
+        SwaySession small(Config(1));
+        std::unique_ptr<ChildProcess> smallSetup =
+            small.Start({CopyForOtherUsers(small.Root()), "/c"}, "nimbrel.log");
+        int different = -1;
+        for (int look = 0; look < 80 && different != 0; ++look) {
+            std::this_thread::sleep_for(250ms);
+            std::optional<Crop> large = ShownDialog(*session_, factor);
+            std::optional<Crop> one = ShownDialog(small, 1);
+            if (!large || !one)
+                continue;
+            different = 0;
+            for (int y = 0; y < large->height; ++y) {
+                for (int x = 0; x < large->width; ++x)
+                    different += large->At(x, y) != one->At(x / factor, y / factor);
+            }
+        }
+        smallSetup->Signal(SIGTERM);
+        smallSetup->WaitFor(10s);
+        return different;
     }
 
     std::string Settings() const
@@ -155,33 +189,14 @@ protected:
 };
 
 // The dialog under a sway at scale 2 and under one at scale 1, side by side:
-// they come to show alike (a program under a sanitizer can pause between
-// painting its frame and its text), each pixel a 2 x 2 block at scale 2.
+// each pixel a 2 x 2 block at scale 2.
 TEST_F(WaylandDialogTest, AtOutputScaleTwoTheDialogIsTheScaleOneDialogInBlocksOfTwo)
 {
     std::unique_ptr<ChildProcess> setup = OpenSetup({{"WAYLAND_DEBUG", "1"}});
-    SwaySession small(Config(1));
-    std::unique_ptr<ChildProcess> smallSetup =
-        small.Start({CopyForOtherUsers(small.Root()), "/c"}, "nimbrel.log");
-    int different = -1;
-    for (int look = 0; look < 80 && different != 0; ++look) {
-        std::this_thread::sleep_for(250ms);
-        std::optional<Crop> two = ShownDialog(*session_, 2);
-        std::optional<Crop> one = ShownDialog(small, 1);
-        if (!two || !one)
-            continue;
-        different = 0;
-        for (int y = 0; y < two->height; ++y) {
-            for (int x = 0; x < two->width; ++x)
-                different += two->At(x, y) != one->At(x / 2, y / 2);
-        }
-    }
+    int different = DifferentFromScaleOne(2);
     setup->Signal(SIGTERM);
     setup->WaitFor(10s);
-    smallSetup->Signal(SIGTERM);
-    smallSetup->WaitFor(10s);
-    ASSERT_GE(different, 0) << "the dialogs were never painted\n"
-                            << setup->Output() << smallSetup->Output();
+    ASSERT_GE(different, 0) << "the dialogs were never painted\n" << setup->Output();
     EXPECT_EQ(different, 0) << "pixels that are not their scale-1 pixel's";
     EXPECT_NE(setup->Output().find("set_buffer_scale(2)"), std::string::npos)
         << "no buffer of scale 2";
@@ -191,19 +206,23 @@ TEST_F(WaylandDialogTest, AtOutputScaleTwoTheDialogIsTheScaleOneDialogInBlocksOf
         << "the saver's input inhibitor in configuration mode";
 }
 
-// The user's scale, over the output's.
-TEST_F(WaylandDialogTest, NimbrelScaleChoosesTheBufferScale)
+// The user's scale, over the output's: on outputs of scale 1 (large enough
+// for it) the dialog shows at 3 times its size, each pixel a 3 x 3 block,
+// and a click at the enlarged place of OK is a click on OK.
+TEST_F(WaylandDialogTest, NimbrelScaleThreeShowsTheDialogThreeTimesAsLarge)
 {
-    std::unique_ptr<ChildProcess> setup =
-        OpenSetup({{"WAYLAND_DEBUG", "1"}, {"NIMBREL_SCALE", "3"}});
-    bool asked = false;
-    for (int i = 0; i < 40 && !asked; ++i) {
-        std::this_thread::sleep_for(250ms);
-        asked = setup->Output().find("set_buffer_scale(3)") != std::string::npos;
-    }
-    EXPECT_TRUE(asked) << setup->Output();
-    EXPECT_EQ(setup->Output().find("set_buffer_scale(2)"), std::string::npos);
-    EXPECT_TRUE(setup->Running()) << setup->Output();
+    RECT ok = PlaceInTheSetup(IDOK);
+    StartSession(1, "output HEADLESS-1 mode 1920x1080 position 0 0\n"
+                    "output HEADLESS-2 mode 1920x1080 position 1920 0\n");
+    std::unique_ptr<ChildProcess> setup = OpenSetup({{"NIMBREL_SCALE", "3"}});
+    int different = DifferentFromScaleOne(3);
+    ASSERT_GE(different, 0) << "no dialog of 1530 x 735 pixels\n" << setup->Output();
+    EXPECT_EQ(different, 0) << "pixels that are not their scale-1 pixel's";
+    std::optional<Crop> dialog = ShownDialog(*session_, 3);
+    ASSERT_TRUE(dialog);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, ok, 3, 2 * 1920, 1080));
+    EXPECT_EQ(setup->WaitFor(5s), 1) << setup->Output();
+    EXPECT_TRUE(SettingsWritten());
 }
 
 // Enter is OK, which writes the settings; Esc is Cancel, and so is the

@@ -1,10 +1,14 @@
-// The saver's own display under sway with its outputs at scale 2: every
-// surface gets buffers of scale 2, each pixel a 2 x 2 block, so the password
-// prompt is sharp rather than a buffer of scale 1 that the compositor
-// enlarges. Skipped when sway or its tools are missing.
-#include "host/password.h"
+// The saver's own display under sway with its outputs at scale 2: the cloud
+// at the outputs' device pixels, the password prompt laid out as at scale 1
+// and drawn in buffers of scale 2, each of its pixels a 2 x 2 block, so that
+// it is sharp rather than a buffer of scale 1 that the compositor enlarges,
+// and a click lands where it does at scale 1. Skipped when sway or its tools
+// are missing.
+#include "platform/gdi/present.h"
 #include "tests/support/prompt_caption.h"
+#include "tests/support/saver_dialogs.h"
 #include "tests/support/sway_session.h"
+#include "tests/support/virtual_pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace saver_dialogs;
 
 // The prompt's caption: the rows with a run of its blue of 100 pixels or more.
 Caption PromptCaption(const SwayScreenshot& shot)
@@ -20,72 +25,197 @@ Caption PromptCaption(const SwayScreenshot& shot)
     return CaptionOf(shot, 100);
 }
 
-TEST(WaylandScaleTest, AtOutputScaleTwoThePromptIsDrawnInBuffersOfScaleTwo)
+// A share of the output's aligned 2 x 2 blocks that are not of one colour:
+// 0 for a picture drawn at half the resolution and doubled.
+double MixedBlocksOnOutput(const SwayScreenshot& shot, int output, int outputWidth)
 {
-    std::string whyNot = SwaySession::WhyNot();
-    if (!whyNot.empty())
-        GTEST_SKIP() << whyNot;
-    SwaySession session("output * mode " + std::to_string(2 * swayOutputWidth) + "x" +
-                        std::to_string(2 * swayOutputHeight) + " scale 2\n");
-    std::string home = session.Home() + "/nimbrel";
-    mkdir(home.c_str(), 0700);
-    char stored[21] = "secret";
-    ScramblePassword(stored);
-    std::ofstream(home + "/control.ini")
-        << "[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=" << stored << "\n";
-    if (std::optional<TestUser> user = SwayTestUser()) {
-        ASSERT_EQ(chown(home.c_str(), user->uid, user->gid), 0);
-        ASSERT_EQ(chown((home + "/control.ini").c_str(), user->uid, user->gid), 0);
+    int mixed = 0;
+    int blocks = 0;
+    for (int y = 0; y + 1 < shot.height; y += 2) {
+        for (int x = output * outputWidth; x + 1 < (output + 1) * outputWidth; x += 2) {
+            std::uint32_t first = shot.At(x, y);
+            mixed += shot.At(x + 1, y) != first || shot.At(x, y + 1) != first ||
+                     shot.At(x + 1, y + 1) != first;
+            ++blocks;
+        }
     }
-    std::unique_ptr<ChildProcess> saver = session.Start({CopyForOtherUsers(session.Root()), "/s"},
-                                                        "nimbrel.log", {{"WAYLAND_DEBUG", "1"}});
+    return static_cast<double>(mixed) / blocks;
+}
 
-    // The cloud on both outputs, then the prompt on a key.
-    auto lit = [](const SwayScreenshot& shot) {
+SwayScreenshot ScreenAsShown()
+{
+    Surface screen;
+    CompositeScreen(screen);
+    XrgbTable table = MakeXrgbTable(TheSystemPalette());
+    SwayScreenshot shot{screen.width, screen.height, {}};
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x)
+            shot.pixels.push_back(table[screen.Row(y)[x]] & 0xFFFFFFu);
+    }
+    return shot;
+}
+
+class WaylandScaleTest : public SaverDialogTest {
+protected:
+    void SetUp() override
+    {
+        std::string whyNot = SwaySession::WhyNot();
+        if (!whyNot.empty())
+            GTEST_SKIP() << whyNot;
+        SaverDialogTest::SetUp();
+    }
+
+    static std::string Config(int scale)
+    {
+        return "output * mode " + std::to_string(scale * swayOutputWidth) + "x" +
+               std::to_string(scale * swayOutputHeight) + " scale " + std::to_string(scale) + "\n";
+    }
+
+    // Where the centre of the prompt's OK button lies from its caption's
+    // top-left corner at scale 1: the prompt laid out on the headless display.
+    POINT OkFromTheCaption()
+    {
+        WriteIni("[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=" +
+                 Scrambled("secret") + "\n");
+        POINT offset{};
+        RunProgram("/s", {[] { PressKey(VK_SPACE); },
+                          [&offset] {
+                              Caption caption = PromptCaption(ScreenAsShown());
+                              POINT ok = Centre(Item(IDOK));
+                              offset = POINT{static_cast<std::int16_t>(ok.x - caption.left),
+                                             static_cast<std::int16_t>(ok.y - caption.top)};
+                          },
+                          [] { PressKey(VK_ESCAPE); },
+                          [] { PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0); }});
+        return offset;
+    }
+
+    // A protected saver under `session`, with its cloud grown on both outputs.
+    static std::unique_ptr<ChildProcess> StartSaver(const SwaySession& session)
+    {
+        std::string home = session.Home() + "/nimbrel";
+        mkdir(home.c_str(), 0700);
+        char stored[21] = "secret";
+        ScramblePassword(stored);
+        std::ofstream(home + "/control.ini")
+            << "[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=" << stored << "\n";
+        if (std::optional<TestUser> user = SwayTestUser()) {
+            EXPECT_EQ(chown(home.c_str(), user->uid, user->gid), 0);
+            EXPECT_EQ(chown((home + "/control.ini").c_str(), user->uid, user->gid), 0);
+        }
+        return session.Start({CopyForOtherUsers(session.Root()), "/s"}, "nimbrel.log",
+                             {{"WAYLAND_DEBUG", "1"}});
+    }
+
+    // The cloud once grown at the outputs' pixels: a good share of the 2 x 2
+    // blocks of every output (of `outputWidth` pixels) not of one colour.
+    static std::optional<SwayScreenshot> Cloud(const SwaySession& session, int outputWidth)
+    {
+        for (int i = 0; i < 150; ++i) {
+            std::this_thread::sleep_for(300ms);
+            std::optional<SwayScreenshot> shot = session.Screenshot();
+            if (!shot || shot->width != swayOutputs * outputWidth || !Lit(*shot))
+                continue;
+            bool grown = true;
+            for (int output = 0; output < swayOutputs; ++output)
+                grown = grown && MixedBlocksOnOutput(*shot, output, outputWidth) > 0.2;
+            if (grown)
+                return shot;
+        }
+        return std::nullopt;
+    }
+
+    static bool Lit(const SwayScreenshot& shot)
+    {
         return std::count_if(shot.pixels.begin(), shot.pixels.end(), [](std::uint32_t pixel) {
                    return pixel != 0 && pixel != swayBackground;
                }) > static_cast<long>(shot.pixels.size()) / 2;
-    };
-    std::optional<SwayScreenshot> shot;
-    for (int i = 0; i < 100 && !(shot && lit(*shot)); ++i) {
-        std::this_thread::sleep_for(300ms);
-        shot = session.Screenshot();
     }
-    ASSERT_TRUE(shot && lit(*shot)) << "no cloud";
-    EXPECT_EQ(shot->width, 4 * swayOutputWidth) << "the outputs' own pixels";
-    ASSERT_TRUE(session.Key("x"));
-    Caption caption;
-    for (int i = 0; i < 30 && caption.top < 0; ++i) {
-        std::this_thread::sleep_for(300ms);
-        shot = session.Screenshot();
-        if (shot)
-            caption = PromptCaption(*shot);
+
+    // The screen once the prompt, brought up by a key, has settled (the
+    // same caption in two shots a moment apart).
+    static std::optional<SwayScreenshot> Prompt(const SwaySession& session, Caption& caption)
+    {
+        if (!session.Key("x"))
+            return std::nullopt;
+        Caption last;
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(300ms);
+            std::optional<SwayScreenshot> shot = session.Screenshot();
+            caption = shot ? PromptCaption(*shot) : Caption{};
+            if (caption.top >= 0 && caption.top == last.top && caption.left == last.left &&
+                caption.right == last.right && caption.bottom == last.bottom)
+                return shot;
+            last = caption;
+        }
+        return std::nullopt;
     }
-    ASSERT_GE(caption.top, 0) << "no prompt";
-    std::this_thread::sleep_for(500ms);
-    shot = session.Screenshot();
-    ASSERT_TRUE(shot);
-    saver->Signal(SIGTERM);
-    saver->WaitFor(10s);
-    std::string log = saver->Output();
-    EXPECT_NE(log.find("set_buffer_scale(2)"), std::string::npos) << "no buffer of scale 2";
+};
+
+TEST_F(WaylandScaleTest, AtScaleTwoTheCloudHasTheOutputsPixelsAndThePromptIsTwiceItsSize)
+{
+    SwaySession large(Config(2));
+    SwaySession small(Config(1));
+    std::unique_ptr<ChildProcess> largeSaver = StartSaver(large);
+    std::unique_ptr<ChildProcess> smallSaver = StartSaver(small);
+    const int outputWidth = 2 * swayOutputWidth;
+
+    std::optional<SwayScreenshot> cloud = Cloud(large, outputWidth);
+    ASSERT_TRUE(cloud) << "no cloud with detail at the outputs' pixels\n" << largeSaver->Output();
+    Caption one;
+    Caption two;
+    ASSERT_TRUE(Prompt(small, one)) << "no prompt at scale 1";
+    std::optional<SwayScreenshot> shot = Prompt(large, two);
+    ASSERT_TRUE(shot) << "no prompt at scale 2";
+    EXPECT_EQ(two.right - two.left, 2 * (one.right - one.left));
+    EXPECT_EQ(two.bottom - two.top, 2 * (one.bottom - one.top));
+    // On the first output, about its middle, as at scale 1.
+    EXPECT_NEAR((two.left + two.right) / 2, outputWidth / 2, 2);
+    EXPECT_NEAR((two.left + two.right) / 2, 2 * (one.left + one.right) / 2, 2);
 
     // The prompt, from its caption down, in whole 2 x 2 blocks of one
-    // colour: an enlarged buffer of scale 1 would be smoothed at its edges.
-    int left = caption.left & ~1;
-    int top = caption.top & ~1;
-    int right = std::min(caption.right, shot->width) & ~1;
-    int bottom = std::min(caption.top + 120, shot->height) & ~1;
+    // colour: a buffer of scale 1 enlarged by another compositor would be
+    // smoothed at its edges.
     int mixed = 0;
-    for (int y = top; y < bottom; y += 2) {
-        for (int x = left; x < right; x += 2) {
+    for (int y = two.top; y + 1 < std::min(two.top + 120, shot->height); y += 2) {
+        for (int x = two.left; x + 1 < two.right; x += 2) {
             std::uint32_t first = shot->At(x, y);
             mixed += shot->At(x + 1, y) != first || shot->At(x, y + 1) != first ||
                      shot->At(x + 1, y + 1) != first;
         }
     }
     EXPECT_EQ(mixed, 0) << "2 x 2 blocks of more than one colour";
-    EXPECT_EQ((caption.top | caption.left) & 1, 0) << "a caption that starts inside a block";
+
+    for (ChildProcess* saver : {largeSaver.get(), smallSaver.get()}) {
+        saver->Signal(SIGTERM);
+        saver->WaitFor(10s);
+    }
+    EXPECT_NE(largeSaver->Output().find("set_buffer_scale(2)"), std::string::npos)
+        << "no buffer of scale 2";
+}
+
+// The password typed and OK clicked at its place at scale 2 unlock the saver.
+TEST_F(WaylandScaleTest, AClickOnThePromptsOkAtScaleTwoUnlocks)
+{
+    const POINT ok = OkFromTheCaption();
+    SwaySession session(Config(2));
+    std::unique_ptr<ChildProcess> saver = StartSaver(session);
+    ASSERT_TRUE(Cloud(session, 2 * swayOutputWidth)) << saver->Output();
+    Caption caption;
+    ASSERT_TRUE(Prompt(session, caption)) << saver->Output();
+    ASSERT_TRUE(session.Type("secret"));
+    VirtualPointer pointer(session.SocketPath());
+    ASSERT_TRUE(pointer.Usable()) << "sway offers no virtual pointer";
+    // In the compositor's units, half the outputs' pixels.
+    const int x = (caption.left + 2 * ok.x) / 2;
+    const int y = (caption.top + 2 * ok.y) / 2;
+    for (int step = 2; step >= 0; --step) {
+        ASSERT_TRUE(
+            pointer.MoveTo(x - step, y - step, swayOutputs * swayOutputWidth, swayOutputHeight));
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_TRUE(pointer.Click());
+    EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
 }
 
 } // namespace

@@ -53,20 +53,31 @@ ShmPresenter::~ShmPresenter()
     DropBuffers();
 }
 
-void ShmPresenter::SetSize(int width, int height, int bufferScale)
+void ShmPresenter::SetSize(int width, int height, int bufferScale, int block)
 {
-    if (width == width_ && height == height_ && bufferScale == bufferScale_)
+    if (width == width_ && height == height_ && bufferScale == bufferScale_ && block == block_)
         return;
     DropBuffers();
     width_ = width;
     height_ = height;
     bufferScale_ = bufferScale;
+    block_ = std::max(block, 1);
     wl_surface_set_buffer_scale(surface_, bufferScale_);
 }
 
 std::size_t ShmPresenter::Stride() const
 {
     return static_cast<std::size_t>(width_ * bufferScale_) * sizeof(std::uint32_t);
+}
+
+int ShmPresenter::ShownWidth() const
+{
+    return width_ * bufferScale_ / block_;
+}
+
+int ShmPresenter::ShownHeight() const
+{
+    return height_ * bufferScale_ / block_;
 }
 
 void ShmPresenter::Configured()
@@ -82,7 +93,7 @@ bool ShmPresenter::Draw(const Surface& surface, const XrgbTable& table, const RE
         DropBuffers();
         part_ = part;
     }
-    RECT visible = Visible(area, part, width_, height_, surface);
+    RECT visible = Visible(area, part, ShownWidth(), ShownHeight(), surface);
     if (Empty(visible))
         return true;
     for (Buffer& buffer : buffers_)
@@ -92,11 +103,11 @@ bool ShmPresenter::Draw(const Surface& surface, const XrgbTable& table, const RE
     if (next_ < 0)
         return false;
     Buffer& buffer = buffers_[static_cast<std::size_t>(next_)];
-    RECT stale = Visible(buffer.stale, part, width_, height_, surface);
-    if (!Empty(stale) && bufferScale_ == 1)
+    RECT stale = Visible(buffer.stale, part, ShownWidth(), ShownHeight(), surface);
+    if (!Empty(stale) && block_ == 1)
         ConvertToXrgb(surface, table, stale, part, buffer.pixels, Stride());
     else if (!Empty(stale))
-        ConvertToXrgbInBlocks(surface, table, stale, part, bufferScale_, buffer.pixels, Stride());
+        ConvertToXrgbInBlocks(surface, table, stale, part, block_, buffer.pixels, Stride());
     buffer.stale = RECT{};
     damage_ = Union(damage_, visible);
     CommitWhenReady();
@@ -118,7 +129,7 @@ int ShmPresenter::FreeBuffer()
     buffers_.push_back(buffer);
     // A new buffer is black: all of it is to be drawn.
     buffers_.back().stale =
-        RECT{part_.x, part_.y, ToInt16(part_.x + width_), ToInt16(part_.y + height_)};
+        RECT{part_.x, part_.y, ToInt16(part_.x + ShownWidth()), ToInt16(part_.y + ShownHeight())};
     return static_cast<int>(buffers_.size() - 1);
 }
 
@@ -165,15 +176,17 @@ void ShmPresenter::CommitWhenReady()
         return;
     Buffer& buffer = buffers_[static_cast<std::size_t>(next_)];
     wl_surface_attach(surface_, buffer.buffer, 0, 0);
-    int x = damage_.left - part_.x;
-    int y = damage_.top - part_.y;
-    int width = damage_.right - damage_.left;
-    int height = damage_.bottom - damage_.top;
+    // The damage in buffer pixels, and in surface coordinates rounded outwards.
+    int left = (damage_.left - part_.x) * block_;
+    int top = (damage_.top - part_.y) * block_;
+    int right = (damage_.right - part_.x) * block_;
+    int bottom = (damage_.bottom - part_.y) * block_;
     if (compositorVersion_ >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        wl_surface_damage_buffer(surface_, x * bufferScale_, y * bufferScale_, width * bufferScale_,
-                                 height * bufferScale_);
+        wl_surface_damage_buffer(surface_, left, top, right - left, bottom - top);
     else
-        wl_surface_damage(surface_, x, y, width, height);
+        wl_surface_damage(surface_, left / bufferScale_, top / bufferScale_,
+                          (right + bufferScale_ - 1) / bufferScale_ - left / bufferScale_,
+                          (bottom + bufferScale_ - 1) / bufferScale_ - top / bufferScale_);
     static const wl_callback_listener frameListener{FrameDone};
     frame_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frame_, &frameListener, this);

@@ -22,11 +22,12 @@ public:
     ShmPresenter(const ShmPresenter&) = delete;
     ShmPresenter& operator=(const ShmPresenter&) = delete;
 
-    // The surface's size in surface coordinates and the buffer scale (the
-    // buffers hold width x height pixels times the scale on each side, each
-    // pixel of the 8-bit surface a block of scale x scale). A new size or
-    // scale starts from black buffers.
-    void SetSize(int width, int height, int bufferScale);
+    // The surface's size in surface coordinates, the buffer scale (the
+    // buffers hold width x height pixels times the scale on each side) and
+    // how many buffer pixels a side each pixel of the 8-bit surface takes: 1
+    // for the saver's picture at device pixels, the window's scale for
+    // another window. A new size or scale starts from black buffers.
+    void SetSize(int width, int height, int bufferScale, int block);
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BufferScale() const { return bufferScale_; }
@@ -54,6 +55,9 @@ private:
     static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
 
     std::size_t Stride() const; // bytes from one buffer row to the next
+    // The part of the 8-bit surface that a buffer shows, whose blocks lie wholly in it.
+    int ShownWidth() const;
+    int ShownHeight() const;
     int FreeBuffer();
     bool MakeBuffer(Buffer& buffer);
     void DropBuffers();
@@ -65,6 +69,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int bufferScale_ = 1;
+    int block_ = 1;
     POINT part_{};
     std::vector<Buffer> buffers_;
     int next_ = -1; // the buffer drawn for the next commit

@@ -1,6 +1,7 @@
 #include "platform/display/wayland/wayland_display.h"
 
 #include "platform/display/display_scale.h"
+#include "platform/display/wayland/device_layout.h"
 #include "platform/display/wayland/shm_presenter.h"
 #include "platform/display/wayland/wayland_connection.h"
 #include "platform/display/wayland/wayland_seat.h"
@@ -44,15 +45,16 @@ struct View {
     xdg_surface* shellSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     std::unique_ptr<ShmPresenter> pixels;
-    int bufferScale = 1;      // a window of its own: the scale of the output it last entered
-    bool scaleChosen = false; // the user's scale, whatever output it enters
-    bool closed = false;      // the compositor will not show it again
+    int bufferScale = 1; // a window of its own: the scale of the output it last entered
+    bool closed = false; // the compositor will not show it again
 };
 
 struct WaylandWindow {
     HWND handle = 0;
     bool fullscreen = false;
     RECT rect{};
+    RECT shownAt{}; // a window of its own: where it shows, in screen pixels
+    int scale = 1;  // each of its pixels a scale x scale block of screen pixels
     std::string title;
     bool shown = false;
     std::vector<std::unique_ptr<View>> views;
@@ -65,12 +67,6 @@ struct WaylandWindow {
     Surface kept;
 };
 
-RECT OutputRect(const WaylandOutput& output)
-{
-    return RECT{ToInt16(output.x), ToInt16(output.y), ToInt16(output.x + output.width),
-                ToInt16(output.y + output.height)};
-}
-
 // Buffer pixels a side for each pixel of the surface: the output's scale.
 int BufferScaleOf(const View& view)
 {
@@ -82,6 +78,11 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameRect);
+}
+
 void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                     std::uint32_t width, std::uint32_t height)
 {
@@ -91,7 +92,7 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t seri
         (static_cast<int>(width) != view->pixels->Width() ||
          static_cast<int>(height) != view->pixels->Height())) {
         view->pixels->SetSize(static_cast<int>(width), static_cast<int>(height),
-                              BufferScaleOf(*view));
+                              BufferScaleOf(*view), 1);
         view->window->presented = false;
     }
     view->pixels->Configured();
@@ -120,22 +121,35 @@ void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32
     if (view->output == nullptr || width <= 0 || height <= 0)
         return;
     if (width != view->pixels->Width() || height != view->pixels->Height()) {
-        view->pixels->SetSize(width, height, BufferScaleOf(*view));
+        view->pixels->SetSize(width, height, BufferScaleOf(*view), 1);
         view->window->presented = false;
     }
 }
 
-// A window of its own takes the scale of the output it comes onto, unless
-// the user chose one (NIMBREL_SCALE).
+// A window of its own keeps the size that the program shows it at: its
+// blocks of screen pixels, in the buffer pixels of the output it is on (a
+// surface a whole number of units, so an odd size gets a sliver of black).
+void SizeOwnWindow(View& view)
+{
+    const WaylandWindow& window = *view.window;
+    int scale = view.bufferScale;
+    int width = std::max((window.shownAt.right - window.shownAt.left + scale - 1) / scale, 1);
+    int height = std::max((window.shownAt.bottom - window.shownAt.top + scale - 1) / scale, 1);
+    xdg_toplevel_set_min_size(view.toplevel, width, height);
+    xdg_toplevel_set_max_size(view.toplevel, width, height);
+    view.pixels->SetSize(width, height, scale, window.scale);
+}
+
+// A window of its own takes the buffer scale of the output it comes onto.
 void SurfaceEnter(void* data, wl_surface*, wl_output* output)
 {
     auto* view = static_cast<View*>(data);
     const auto* entered = static_cast<const WaylandOutput*>(wl_output_get_user_data(output));
     int scale = entered != nullptr ? std::max(entered->scale, 1) : 1;
-    if (view->output != nullptr || view->scaleChosen || scale == view->bufferScale)
+    if (view->output != nullptr || scale == view->bufferScale)
         return;
     view->bufferScale = scale;
-    view->pixels->SetSize(view->pixels->Width(), view->pixels->Height(), scale);
+    SizeOwnWindow(*view);
     view->window->presented = false;
 }
 
@@ -178,9 +192,11 @@ public:
             connection_.seat, connection_.compositor, connection_.shm,
             [this](wl_surface* surface) { return TargetOf(surface); });
         desktop_ = Desktop();
+        monitors_ = Monitors();
         return true;
     }
 
+    // The screen is in device pixels (see DevicePlaces).
     POINT ScreenSize() override
     {
         return POINT{ToInt16(desktop_.right - desktop_.left),
@@ -203,15 +219,27 @@ public:
     std::vector<RECT> Monitors() override
     {
         std::vector<RECT> monitors;
-        for (const auto& output : connection_.outputs) {
-            if (!Usable(*output))
-                continue;
-            RECT rect = OutputRect(*output);
-            monitors.push_back(
-                RECT{ToInt16(rect.left - desktop_.left), ToInt16(rect.top - desktop_.top),
-                     ToInt16(rect.right - desktop_.left), ToInt16(rect.bottom - desktop_.top)});
-        }
+        for (const auto& [output, place] : Places())
+            monitors.push_back(place);
         return monitors;
+    }
+
+    // The scale of the output nearest the point, or the user's.
+    int ScaleAt(POINT point) override
+    {
+        if (scaleChosen_)
+            return *scaleChosen_;
+        int scale = 1;
+        int nearestDistance = -1;
+        for (const auto& [output, place] : Places()) {
+            int dx = std::max({place.left - point.x, point.x - (place.right - 1), 0});
+            int dy = std::max({place.top - point.y, point.y - (place.bottom - 1), 0});
+            if (nearestDistance < 0 || dx + dy < nearestDistance) {
+                scale = std::max(output->scale, 1);
+                nearestDistance = dx + dy;
+            }
+        }
+        return scale;
     }
 
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
@@ -220,6 +248,8 @@ public:
         window->handle = info.window;
         window->fullscreen = info.fullscreen;
         window->rect = info.rect;
+        window->shownAt = info.shown;
+        window->scale = std::max(info.scale, 1);
         window->title = info.title;
         windows_.push_back(std::move(window));
     }
@@ -230,8 +260,11 @@ public:
         if (window == nullptr)
             return;
         window->title = info.title;
-        bool moved = !SameRect(window->rect, info.rect);
+        bool moved = !SameRect(window->rect, info.rect) || !SameRect(window->shownAt, info.shown) ||
+                     window->scale != info.scale;
         window->rect = info.rect;
+        window->shownAt = info.shown;
+        window->scale = std::max(info.scale, 1);
         if (!window->fullscreen) {
             for (auto& view : window->views) {
                 xdg_toplevel_set_title(view->toplevel, info.title);
@@ -343,14 +376,39 @@ private:
         return output.ready && !output.gone && output.width > 0 && output.height > 0;
     }
 
-    // The bounding box of the outputs in the compositor's layout.
-    RECT Desktop() const
+    // The usable outputs, each with its part of the screen.
+    std::vector<std::pair<WaylandOutput*, RECT>> Places() const
     {
-        std::optional<RECT> box;
+        std::vector<WaylandOutput*> usable;
+        std::vector<LogicalOutput> logical;
         for (const auto& output : connection_.outputs) {
             if (!Usable(*output))
                 continue;
-            RECT rect = OutputRect(*output);
+            usable.push_back(output.get());
+            logical.push_back(
+                LogicalOutput{output->x, output->y, output->width, output->height, output->scale});
+        }
+        std::vector<RECT> places = DevicePlaces(logical);
+        std::vector<std::pair<WaylandOutput*, RECT>> placed;
+        for (std::size_t i = 0; i < usable.size(); ++i)
+            placed.emplace_back(usable[i], places[i]);
+        return placed;
+    }
+
+    RECT PlaceOf(const WaylandOutput& output) const
+    {
+        for (const auto& [placed, place] : Places()) {
+            if (placed == &output)
+                return place;
+        }
+        return RECT{};
+    }
+
+    // The bounding box of the outputs' parts of the screen, and their parts.
+    RECT Desktop() const
+    {
+        std::optional<RECT> box;
+        for (const auto& [output, rect] : Places()) {
             if (!box)
                 box = rect;
             box = RECT{std::min(box->left, rect.left), std::min(box->top, rect.top),
@@ -421,10 +479,16 @@ private:
     {
         for (auto& window : windows_) {
             for (auto& view : window->views) {
-                if (view->surface == surface)
+                if (view->surface != surface)
+                    continue;
+                if (view->output == nullptr)
                     return WaylandSurfaceTarget{window->handle,
-                                                POINT{ToInt16(window->rect.left + view->part.x),
-                                                      ToInt16(window->rect.top + view->part.y)}};
+                                                POINT{window->shownAt.left, window->shownAt.top},
+                                                view->bufferScale};
+                return WaylandSurfaceTarget{window->handle,
+                                            POINT{ToInt16(window->rect.left + view->part.x),
+                                                  ToInt16(window->rect.top + view->part.y)},
+                                            BufferScaleOf(*view)};
             }
         }
         return std::nullopt;
@@ -484,10 +548,10 @@ private:
     void MakeOutputView(WaylandWindow& window, WaylandOutput& output)
     {
         View& view = NewView(window, &output);
-        RECT place = OutputRect(output);
-        view.part = POINT{ToInt16(place.left - desktop_.left - window.rect.left),
-                          ToInt16(place.top - desktop_.top - window.rect.top)};
-        view.pixels->SetSize(output.width, output.height, BufferScaleOf(view));
+        RECT place = PlaceOf(output);
+        view.part =
+            POINT{ToInt16(place.left - window.rect.left), ToInt16(place.top - window.rect.top)};
+        view.pixels->SetSize(output.width, output.height, BufferScaleOf(view), 1);
         if (connection_.layerShell != nullptr) {
             view.layer = zwlr_layer_shell_v1_get_layer_surface(
                 connection_.layerShell, view.surface, output.output,
@@ -512,8 +576,7 @@ private:
         if (connection_.wmBase == nullptr)
             return;
         View& view = NewView(window, nullptr);
-        view.scaleChosen = scaleChosen_.has_value();
-        view.bufferScale = scaleChosen_.value_or(LargestOutputScale());
+        view.bufferScale = LargestOutputScale();
         wl_surface_add_listener(view.surface, &surfaceListener, &view);
         MakeToplevel(view, window.title.c_str());
         SizeOwnWindow(view);
@@ -528,17 +591,6 @@ private:
         xdg_toplevel_add_listener(view.toplevel, &toplevelListener, &view);
         xdg_toplevel_set_title(view.toplevel, title);
         xdg_toplevel_set_app_id(view.toplevel, "nimbrel");
-    }
-
-    // A window of its own keeps the size that the program gives it.
-    static void SizeOwnWindow(View& view)
-    {
-        const RECT& rect = view.window->rect;
-        int width = std::max(rect.right - rect.left, 1);
-        int height = std::max(rect.bottom - rect.top, 1);
-        xdg_toplevel_set_min_size(view.toplevel, width, height);
-        xdg_toplevel_set_max_size(view.toplevel, width, height);
-        view.pixels->SetSize(width, height, view.bufferScale);
     }
 
     // Until the compositor says which output a window is on.
@@ -602,9 +654,11 @@ private:
                         views.end());
         }
         DropGoneOutputs(connection_);
-        RECT desktop = Desktop();
-        if (!SameRect(desktop, desktop_)) {
-            desktop_ = desktop;
+        // A new scale moves outputs' parts of the screen as a move does.
+        std::vector<RECT> monitors = Monitors();
+        if (!SameRects(monitors, monitors_)) {
+            monitors_ = monitors;
+            desktop_ = Desktop();
             for (auto& window : windows_) {
                 if (window->fullscreen && window->shown)
                     DestroyViews(*window); // remade at the new place below
@@ -615,13 +669,6 @@ private:
         for (auto& window : windows_) {
             if (!window->fullscreen || !window->shown)
                 continue;
-            for (auto& view : window->views) {
-                if (BufferScaleOf(*view) != view->pixels->BufferScale()) {
-                    view->pixels->SetSize(view->pixels->Width(), view->pixels->Height(),
-                                          BufferScaleOf(*view));
-                    window->presented = false;
-                }
-            }
             for (auto& output : connection_.outputs) {
                 if (Usable(*output) && !HasViewOn(*window, *output)) {
                     MakeOutputView(*window, *output);
@@ -661,8 +708,9 @@ private:
     WaylandConnection connection_;
     std::unique_ptr<WaylandSeat> seat_;
     RECT desktop_{};
+    std::vector<RECT> monitors_; // the outputs' parts of the screen when last looked at
     std::vector<std::unique_ptr<WaylandWindow>> windows_;
-    std::optional<int> scaleChosen_; // NIMBREL_SCALE: the buffer scale of the windows of their own
+    std::optional<int> scaleChosen_; // NIMBREL_SCALE: the scale of every window but the saver's
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
     XrgbTableCache tables_;
 };

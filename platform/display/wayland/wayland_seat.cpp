@@ -25,10 +25,18 @@ std::int16_t ToInt16(int value)
     return static_cast<std::int16_t>(std::clamp(value, -0x8000, 0x7FFF));
 }
 
+// The screen pixel under a point of the surface (24.8 fixed point: a unit
+// of a surface of scale 2 holds two screen pixels, told apart by its fraction).
+int ScreenPixels(wl_fixed_t at, int pixelsPerUnit)
+{
+    std::int64_t scaled = std::int64_t{at} * pixelsPerUnit;
+    return static_cast<int>(scaled >= 0 ? scaled / 256 : -((-scaled + 255) / 256));
+}
+
 POINT OnScreen(const WaylandSurfaceTarget& target, wl_fixed_t x, wl_fixed_t y)
 {
-    return POINT{ToInt16(target.origin.x + wl_fixed_to_int(x)),
-                 ToInt16(target.origin.y + wl_fixed_to_int(y))};
+    return POINT{ToInt16(target.origin.x + ScreenPixels(x, target.pixelsPerUnit)),
+                 ToInt16(target.origin.y + ScreenPixels(y, target.pixelsPerUnit))};
 }
 
 // The compositor's keymap file, read whole.

@@ -21,7 +21,8 @@ struct wl_compositor;
 // What the seat needs to know of a surface of ours.
 struct WaylandSurfaceTarget {
     HWND window = 0;
-    POINT origin{}; // the screen point of the surface's top-left pixel
+    POINT origin{};        // the screen point of the surface's top-left pixel
+    int pixelsPerUnit = 1; // screen pixels a side per unit of the surface's coordinates
 };
 using WaylandTargetLookup = std::function<std::optional<WaylandSurfaceTarget>(wl_surface*)>;
 
