@@ -35,6 +35,21 @@ RECT PlaceInTheSetup(std::int16_t id)
     return LayOutSetup(id).ControlInDialog();
 }
 
+// The buffer scale of the surface that the program last made the pointer's
+// cursor, from its WAYLAND_DEBUG log; 0 for none.
+int CursorBufferScale(const std::string& log)
+{
+    std::size_t call = log.rfind(".set_cursor(");
+    std::size_t at = call == std::string::npos ? call : log.find("wl_surface@", call);
+    if (at == std::string::npos)
+        return 0;
+    std::string surface = log.substr(at, log.find_first_of(",)", at) - at);
+    std::size_t scale = log.rfind(surface + ".set_buffer_scale(", call);
+    if (scale == std::string::npos)
+        return 0;
+    return std::atoi(log.c_str() + scale + surface.size() + 18);
+}
+
 // The box of what is not the desktop's background.
 std::optional<Crop> NonBackground(const SwayScreenshot& shot)
 {
@@ -249,16 +264,63 @@ TEST_F(WaylandDialogTest, EnterWritesTheSettingsAndEscapeOrACloseWritesNone)
     }
 }
 
-// A click on OK, at its place at the outputs' scale, is a click on OK.
+// A click on OK, at its place at the outputs' scale, is a click on OK; the
+// arrow over the dialog is sharp too.
 TEST_F(WaylandDialogTest, AClickOnOkWritesTheSettings)
 {
     RECT ok = PlaceInTheSetup(IDOK);
-    std::unique_ptr<ChildProcess> setup = OpenSetup();
+    std::unique_ptr<ChildProcess> setup = OpenSetup({{"WAYLAND_DEBUG", "1"}});
     std::optional<Crop> dialog = PaintedDialog();
     ASSERT_TRUE(dialog) << setup->Output();
     ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, ok));
     EXPECT_EQ(setup->WaitFor(5s), 1) << setup->Output();
     EXPECT_TRUE(SettingsWritten());
+    EXPECT_EQ(CursorBufferScale(setup->Output()), 2);
+}
+
+// The help window (F1 in the password dialog) at scale 2 is the one at
+// scale 1 in 2 x 2 blocks, as are the dialogs under it: the same windows in
+// the same places of the layout, the help window the tallest.
+TEST_F(WaylandDialogTest, AtOutputScaleTwoTheHelpWindowIsTheScaleOneOneInBlocksOfTwo)
+{
+    RECT setPassword = PlaceInTheSetup(IDC_SET_PASSWORD);
+    std::optional<Crop> shown[2];
+    for (int scale : {2, 1}) {
+        StartSession(scale);
+        std::ofstream(home_ + "/control.ini") << "[Screen Saver.Nimbrel]\nPWProtected=1\n";
+        if (std::optional<TestUser> user = SwayTestUser()) {
+            ASSERT_EQ(chown((home_ + "/control.ini").c_str(), user->uid, user->gid), 0);
+        }
+        std::unique_ptr<ChildProcess> setup = OpenSetup();
+        std::optional<Crop> dialog = PaintedDialog();
+        ASSERT_TRUE(dialog) << setup->Output();
+        ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, setPassword));
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(session_->Key("F1"));
+        std::optional<Crop>& help = shown[scale - 1];
+        std::optional<Crop> last;
+        for (int look = 0; look < 40 && !help; ++look) {
+            std::this_thread::sleep_for(250ms);
+            std::optional<SwayScreenshot> shot = session_->Screenshot();
+            std::optional<Crop> crop = shot ? NonBackground(*shot) : std::nullopt;
+            if (crop && last && crop->pixels == last->pixels && crop->height > dialogHeight * scale)
+                help = crop;
+            last = crop;
+        }
+        ASSERT_TRUE(help) << "no help window at scale " << scale << "\n" << setup->Output();
+        setup->Signal(SIGTERM);
+        setup->WaitFor(10s);
+    }
+    const Crop& two = *shown[1];
+    const Crop& one = *shown[0];
+    ASSERT_EQ(two.width, 2 * one.width);
+    ASSERT_EQ(two.height, 2 * one.height);
+    int different = 0;
+    for (int y = 0; y < two.height; ++y) {
+        for (int x = 0; x < two.width; ++x)
+            different += two.At(x, y) != one.At(x / 2, y / 2);
+    }
+    EXPECT_EQ(different, 0) << "pixels that are not their scale-1 pixel's";
 }
 
 // The password dialog and its message box come up as windows of their own

@@ -17,7 +17,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using namespace saver_dialogs;
+using saver_dialogs::Centre;
+using saver_dialogs::Item;
+using saver_dialogs::SaverDialogTest;
+using saver_dialogs::Scrambled;
 
 // The prompt's caption: the rows with a run of its blue of 100 pixels or more.
 Caption PromptCaption(const SwayScreenshot& shot)

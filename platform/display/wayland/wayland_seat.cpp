@@ -299,8 +299,9 @@ void WaylandSeat::MoveTo(POINT position)
     ++fed_;
 }
 
-// The arrow comes from the user's cursor theme; without one the compositor's
-// own stays.
+// The arrow comes from the user's cursor theme, at the size for the scale of
+// the surface it is over, in a buffer of that scale so that it is sharp;
+// without a theme the compositor's own stays.
 void WaylandSeat::ApplyCursor()
 {
     if (pointer_ == nullptr || !pointerOver_)
@@ -309,8 +310,15 @@ void WaylandSeat::ApplyCursor()
         wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
         return;
     }
-    if (cursorTheme_ == nullptr)
-        cursorTheme_ = wl_cursor_theme_load(nullptr, cursorSize, shm_);
+    int scale = std::max(pointerOver_->pixelsPerUnit, 1);
+    if (cursorTheme_ != nullptr && cursorThemeScale_ != scale) {
+        wl_cursor_theme_destroy(cursorTheme_);
+        cursorTheme_ = nullptr;
+    }
+    if (cursorTheme_ == nullptr) {
+        cursorTheme_ = wl_cursor_theme_load(nullptr, cursorSize * scale, shm_);
+        cursorThemeScale_ = scale;
+    }
     wl_cursor* arrow =
         cursorTheme_ != nullptr ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
     if (arrow == nullptr || arrow->image_count == 0)
@@ -318,11 +326,16 @@ void WaylandSeat::ApplyCursor()
     wl_cursor_image* image = arrow->images[0];
     if (cursorSurface_ == nullptr)
         cursorSurface_ = wl_compositor_create_surface(compositor_);
+    // A buffer of a scale is a whole number of the surface's units.
+    auto bufferScale = static_cast<std::uint32_t>(scale);
+    if (image->width % bufferScale != 0 || image->height % bufferScale != 0)
+        bufferScale = 1;
+    wl_surface_set_buffer_scale(cursorSurface_, static_cast<std::int32_t>(bufferScale));
     wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
     wl_surface_damage(cursorSurface_, 0, 0, static_cast<std::int32_t>(image->width),
                       static_cast<std::int32_t>(image->height));
     wl_surface_commit(cursorSurface_);
     wl_pointer_set_cursor(pointer_, enterSerial_, cursorSurface_,
-                          static_cast<std::int32_t>(image->hotspot_x),
-                          static_cast<std::int32_t>(image->hotspot_y));
+                          static_cast<std::int32_t>(image->hotspot_x / bufferScale),
+                          static_cast<std::int32_t>(image->hotspot_y / bufferScale));
 }

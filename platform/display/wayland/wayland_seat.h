@@ -103,6 +103,7 @@ private:
     std::uint32_t enterSerial_ = 0;
     bool cursorShown_ = true;
     wl_cursor_theme* cursorTheme_ = nullptr;
+    int cursorThemeScale_ = 1; // the scale it was loaded for
     wl_surface* cursorSurface_ = nullptr;
     std::optional<std::uint32_t> heldKey_; // the key that repeats
     DWORD nextRepeat_ = 0;                 // the tick of its next repeat
