@@ -74,23 +74,30 @@ protected:
                std::to_string(scale * swayOutputHeight) + " scale " + std::to_string(scale) + "\n";
     }
 
-    // Where the centre of the prompt's OK button lies from its caption's
-    // top-left corner at scale 1: the prompt laid out on the headless display.
-    POINT OkFromTheCaption()
+    // The prompt at scale 1, laid out on the headless display: its
+    // caption's width, and where the centre of its OK button lies from the
+    // caption's top-left corner.
+    struct PromptLayout {
+        int captionWidth = 0;
+        POINT okFromCaption{};
+    };
+    PromptLayout PromptAtScaleOne()
     {
         WriteIni("[Screen Saver.Nimbrel]\nPWProtected=1\n[ScreenSaver]\nPassword=" +
                  Scrambled("secret") + "\n");
-        POINT offset{};
+        PromptLayout layout;
         RunProgram("/s", {[] { PressKey(VK_SPACE); },
-                          [&offset] {
+                          [&layout] {
                               Caption caption = PromptCaption(ScreenAsShown());
                               POINT ok = Centre(Item(IDOK));
-                              offset = POINT{static_cast<std::int16_t>(ok.x - caption.left),
-                                             static_cast<std::int16_t>(ok.y - caption.top)};
+                              layout.captionWidth = caption.right - caption.left;
+                              layout.okFromCaption =
+                                  POINT{static_cast<std::int16_t>(ok.x - caption.left),
+                                        static_cast<std::int16_t>(ok.y - caption.top)};
                           },
                           [] { PressKey(VK_ESCAPE); },
                           [] { PostMessage(SaverHost.SaverWindowHandle, WM_CLOSE, 0, 0); }});
-        return offset;
+        return layout;
     }
 
     // A protected saver under `session`, with its cloud grown on both outputs.
@@ -200,7 +207,7 @@ TEST_F(WaylandScaleTest, AtScaleTwoTheCloudHasTheOutputsPixelsAndThePromptIsTwic
 // The password typed and OK clicked at its place at scale 2 unlock the saver.
 TEST_F(WaylandScaleTest, AClickOnThePromptsOkAtScaleTwoUnlocks)
 {
-    const POINT ok = OkFromTheCaption();
+    const POINT ok = PromptAtScaleOne().okFromCaption;
     SwaySession session(Config(2));
     std::unique_ptr<ChildProcess> saver = StartSaver(session);
     ASSERT_TRUE(Cloud(session, 2 * swayOutputWidth)) << saver->Output();
@@ -219,6 +226,55 @@ TEST_F(WaylandScaleTest, AClickOnThePromptsOkAtScaleTwoUnlocks)
     }
     ASSERT_TRUE(pointer.Click());
     EXPECT_EQ(saver->WaitFor(5s), 0) << saver->Output();
+}
+
+// An output of scale 2 beside one of scale 1: each shows its part of the
+// cloud at its own pixels, and the prompt comes up on the output under the
+// pointer at that output's scale.
+TEST_F(WaylandScaleTest, OutputsOfScalesTwoAndOneEachShowTheirPartAtTheirOwnPixels)
+{
+    const int captionWidth = PromptAtScaleOne().captionWidth;
+    SwaySession session("output HEADLESS-1 mode " + std::to_string(2 * swayOutputWidth) + "x" +
+                        std::to_string(2 * swayOutputHeight) + " scale 2\n");
+    std::unique_ptr<ChildProcess> saver = StartSaver(session);
+    bool grown = false;
+    for (int i = 0; i < 150 && !grown; ++i) {
+        std::this_thread::sleep_for(300ms);
+        std::optional<SwayScreenshot> large = session.Screenshot("HEADLESS-1");
+        std::optional<SwayScreenshot> small = session.Screenshot("HEADLESS-2");
+        grown = large && small && large->width == 2 * swayOutputWidth && Lit(*large) &&
+                MixedBlocksOnOutput(*large, 0, large->width) > 0.2 &&
+                small->width == swayOutputWidth && small->ShowsACloud(0);
+    }
+    ASSERT_TRUE(grown) << "no cloud at each output's pixels\n" << saver->Output();
+
+    VirtualPointer pointer(session.SocketPath());
+    ASSERT_TRUE(pointer.Usable()) << "sway offers no virtual pointer";
+    struct Case {
+        const char* output;
+        int x; // in the layout's units
+        int scale;
+    };
+    for (const Case& c : {Case{"HEADLESS-2", swayOutputWidth + swayOutputWidth / 2, 1},
+                          Case{"HEADLESS-1", swayOutputWidth / 2, 2}}) {
+        // The pointer enters the output (or moves onto it), then moves:
+        // the prompt comes up there.
+        for (int step = 0; step < 3; ++step) {
+            ASSERT_TRUE(pointer.MoveTo(c.x + 20 * step, swayOutputHeight / 2 + 20 * step,
+                                       swayOutputs * swayOutputWidth, swayOutputHeight));
+            std::this_thread::sleep_for(500ms);
+        }
+        Caption caption;
+        for (int i = 0; i < 30 && caption.right - caption.left != c.scale * captionWidth; ++i) {
+            std::this_thread::sleep_for(300ms);
+            std::optional<SwayScreenshot> shot = session.Screenshot(c.output);
+            caption = shot ? PromptCaption(*shot) : Caption{};
+        }
+        EXPECT_EQ(caption.right - caption.left, c.scale * captionWidth) << c.output;
+        ASSERT_TRUE(session.Key("Escape")) << c.output;
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_TRUE(saver->Running()) << saver->Output();
 }
 
 } // namespace

@@ -239,10 +239,16 @@ public:
         return client->WaitFor(std::chrono::seconds(10)) == 0;
     }
 
-    std::optional<SwayScreenshot> Screenshot() const
+    // The whole layout at the largest scale of its outputs, or one output
+    // (HEADLESS-1, ...) at its own pixels.
+    std::optional<SwayScreenshot> Screenshot(const std::string& output = "") const
     {
         std::string file = Home() + "/screen.ppm";
-        if (!Run({"grim", "-t", "ppm", file}))
+        std::vector<std::string> grim{"grim", "-t", "ppm"};
+        if (!output.empty())
+            grim.insert(grim.end(), {"-o", output});
+        grim.push_back(file);
+        if (!Run(grim))
             return std::nullopt;
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
