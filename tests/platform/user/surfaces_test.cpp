@@ -20,7 +20,7 @@ DisplayLog displayLog;
 
 class RecordingDisplay final : public DisplayBackend {
 public:
-    POINT ScreenSize() override { return POINT{640, 480}; }
+    POINT ScreenSize() override { return POINT{startScreenWidth, startScreenHeight}; }
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
     {
         displayLog.opened.push_back(info.window);

@@ -389,8 +389,8 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCanShowInAWindowHandedOver)
         {"/usr/bin/xlogo", "-name", "nimbrel-host-window", "-geometry", "300x200+40+30"},
         {.log = home_.Root() + "/xlogo.log"});
     unsigned long hostWindow = FirstChildXWindow(FindXWindow("nimbrel-host-window"));
-    ASSERT_NE(hostWindow, 0u); // the logo's own window, without children over it
-    SetDisplayBackend(MakeHeadlessDisplay(640, 480)); // SDL's own display gone first
+    ASSERT_NE(hostWindow, 0u);                // the logo's own window, without children over it
+    SetDisplayBackend(MakeHeadlessDisplay()); // SDL's own display gone first
     std::string error;
     std::unique_ptr<DisplayBackend> display = MakeSdlDisplay(SdlDisplayOptions{hostWindow}, error);
     ASSERT_TRUE(display) << error;
