@@ -308,11 +308,6 @@ void SdlDesktopDisplay::HandleEvents(SDL_Event& first)
     hold_.Keep();
 }
 
-// SDL clamps a motion's place to the window it reports it for, and while
-// the saver's views hold the pointer the first view hears of motion over
-// the others too, or over no monitor at all once the monitors changed:
-// a fullscreen view's motion is placed where the server has the pointer,
-// so that it is no movement when the pointer stood still.
 void SdlDesktopDisplay::HandleScreenEvent(SDL_Event& event)
 {
     if (event.type == SDL_DISPLAYEVENT)
@@ -321,10 +316,15 @@ void SdlDesktopDisplay::HandleScreenEvent(SDL_Event& event)
         PlaceMotionOnScreen(event.motion);
 }
 
+// SDL clamps a motion's place to the window it reports it for, and while
+// the saver's views hold the pointer the first view hears of motion over
+// the others too, or over no monitor at all once the monitors changed:
+// a fullscreen view's motion is placed where the server has the pointer,
+// so that it is no movement when the pointer stood still.
 void SdlDesktopDisplay::PlaceMotionOnScreen(SDL_MouseMotionEvent& motion)
 {
     Located found = Locate(motion.windowID);
-    if (found.view == nullptr || !found.window->fullscreen || found.view->hosted)
+    if (found.view == nullptr || !found.window->fullscreen)
         return;
     int x = 0;
     int y = 0;
@@ -350,7 +350,7 @@ void SdlDesktopDisplay::HandleWindowEvent(const SDL_Event& event)
         found.window->presented = false;
         InputExposed(found.window->handle);
     }
-    if (IsMoveOrResize(event.window) && held_ == found.window->handle && !found.view->hosted)
+    if (IsMoveOrResize(event.window) && held_ == found.window->handle)
         protocol_->KeepOnMonitor(found.view->window, found.view->monitor);
 }
 
