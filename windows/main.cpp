@@ -2,6 +2,7 @@
 // Windows hands a screen saver (/s, /c, /c:HWND, /p HWND, /a HWND), after the
 // settings switches, which work as on other systems.
 #include "app/exit_codes.h"
+#include "app/instance_lock.h"
 #include "app/program_entry.h"
 #include "app/settings_file.h"
 #include "app/settings_options.h"
@@ -63,6 +64,11 @@ int main(int argc, char** argv)
                                                     IsSaverCommandLine(given.commandLine.c_str()));
     if (problem.error != 0 && saver)
         return Refuse(SettingsProblemLine(problem));
+    // One saver at a time, as on other systems; a preview takes no lock.
+    if (saver && given.mode != WindowsSaverMode::Preview &&
+        TakeInstanceLock() == InstanceLock::HeldElsewhere)
+        return Refuse("another saver is running (it holds " + InstanceLockPath() +
+                      "); this one does not start");
     SetDisplayBackend(MakeWindowsDisplay(options));
     if (problem.error != 0) {
         ShowSettingsFileProblem(instance, problem);

@@ -54,7 +54,7 @@ add_library(nimbrel_saver STATIC ${SAVER_SOURCES} app/program_entry.cpp app/sett
   app/settings_options.cpp windows/saver_switch.cpp)
 target_link_libraries(nimbrel_saver PUBLIC nimbrel_platform)
 
-add_executable(nimbrel WIN32 windows/main.cpp)
+add_executable(nimbrel WIN32 windows/main.cpp windows/instance_lock.cpp)
 target_link_libraries(nimbrel PRIVATE nimbrel_saver)
 set_target_properties(nimbrel PROPERTIES SUFFIX .scr)
 target_link_options(nimbrel PRIVATE -s)
