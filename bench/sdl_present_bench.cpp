@@ -150,8 +150,9 @@ void PresentFrameToSdlWindow(benchmark::State& state)
     if (!shown)
         state.SkipWithError(SDL_GetError());
     // Our code allocates nothing here (0 on SDL's in-memory driver); on X,
-    // Xlib and xcb allocate three small blocks for the reply to the XSync
-    // that SDL makes after each put, so the count is shown, not refused.
+    // Xlib and xcb allocate small blocks for the replies to the round trips
+    // that free the shared bands again (or to the XSync that SDL makes after
+    // each put, without shared memory), so the count is shown, not refused.
     state.counters["heap_allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(HeapAllocationCount() - allocationsBefore),
                            benchmark::Counter::kAvgIterations);
