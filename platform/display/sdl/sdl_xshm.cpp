@@ -161,7 +161,8 @@ void Release(SharedPixels& shared)
         DestroyImage(band.image);
         band = Band{};
     }
-    XFreeGC(shared.display, shared.gc);
+    if (shared.gc != nullptr) // none yet when the second band could not be made
+        XFreeGC(shared.display, shared.gc);
     shared.gc = nullptr;
     shared.bandCount = 0;
     shared.width = 0;
