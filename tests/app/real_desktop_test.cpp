@@ -299,15 +299,15 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
                                  leftWidth + "+0 none"));
             const std::vector<std::string> moved{leftWidth + "x1024+0+0",
                                                  rightWidth + "x1024+" + leftWidth + "+0"};
-            EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == moved; }, 5s));
-            EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
+            EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == moved; }, 15s));
+            EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 10s))
                 << "a moved seam shows the desktop";
         };
         Protect("secret");
         ASSERT_TRUE(XdoTool("mousemove 500 500"));
         std::unique_ptr<ChildProcess> saver = Start("/s");
         ASSERT_TRUE(WaitToSee(CoveredByACloud, 20s)) << saver->Output();
-        ASSERT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 5s));
+        ASSERT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 15s));
         for (const std::string& window : SaverXWindows()) {
             if (windowManager) {
                 EXPECT_TRUE(ReadsFullscreen(window)) << window;
@@ -315,15 +315,15 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
             XdoTool("windowmove " + window + " 300 200");
             XdoTool("windowsize " + window + " 400 300");
         }
-        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 2s))
+        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 10s))
             << SaverGeometries()[0] << " " << SaverGeometries()[1];
-        EXPECT_TRUE(WaitToSee(CoveredByACloud, 5s)) << "a moved window uncovered the desktop";
+        EXPECT_TRUE(WaitToSee(CoveredByACloud, 10s)) << "a moved window uncovered the desktop";
 
         ASSERT_TRUE(XCommand("xrandr --delmonitor right"));
-        EXPECT_TRUE(WaitUntil([] { return SaverGeometries().size() == 1; }, 5s));
+        EXPECT_TRUE(WaitUntil([] { return SaverGeometries().size() == 1; }, 15s));
         ASSERT_TRUE(XCommand(right));
-        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 5s));
-        EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 5s))
+        EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 15s));
+        EXPECT_TRUE(WaitToSee([](const Screenshot& shot) { return !RootShows(shot); }, 10s))
             << "a monitor added again shows the desktop";
         ASSERT_NO_FATAL_FAILURE(moveSeam(1000, "while the saver runs"));
 

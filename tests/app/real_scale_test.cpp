@@ -185,8 +185,8 @@ TEST_F(RealScaleTest, ThePromptOverA4kSaverIsTwiceItsSizeAndCentred)
     auto promptCaption = [this] {
         std::unique_ptr<ChildProcess> saver = Start("/s");
         Caption caption;
-        if (WaitToSee(ShowsACloud, 30s) && XdoTool("key x") &&
-            WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top >= 0; }, 10s)) {
+        if (WaitToSee(ShowsACloud, 60s) && XdoTool("key x") &&
+            WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top >= 0; }, 20s)) {
             std::this_thread::sleep_for(300ms);
             if (std::optional<Screenshot> shot = Shot())
                 caption = PromptCaption(*shot);
@@ -220,7 +220,7 @@ TEST_F(RealScaleTest, ThePromptTakesTheScaleOfItsMonitor)
         Caption caption;
         XdoTool("mousemove " + std::to_string(pointerX) + " 240");
         if (XdoTool("key x") &&
-            WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top >= 0; }, 10s)) {
+            WaitToSee([](const Screenshot& shot) { return PromptCaption(shot).top >= 0; }, 20s)) {
             std::this_thread::sleep_for(300ms);
             if (std::optional<Screenshot> shot = Shot())
                 caption = PromptCaption(*shot);

@@ -110,6 +110,25 @@ protected:
         return session_->Start({nimbrel_, "/c"}, "nimbrel.log", extra);
     }
 
+    // Waits until sway shows `count` windows of the program (the setup, the
+    // password dialog, a message box: each a window of its own).
+    bool WaitForWindows(int count) const
+    {
+        const std::string ours = "\"app_id\": \"nimbrel\"";
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string tree = session_->Query("get_tree");
+            int shown = 0;
+            for (std::size_t at = tree.find(ours); at != std::string::npos;
+                 at = tree.find(ours, at + 1))
+                ++shown;
+            if (shown == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
     // The dialog as it shows now, at the outputs' pixels, once it has its
     // size and its caption's blue near its top-left.
     static std::optional<Crop> ShownDialog(const SwaySession& session, int scale)
@@ -337,17 +356,17 @@ TEST_F(WaylandDialogTest, ThePasswordDialogAndItsMessageBoxTakeTheKeysInTurn)
     std::optional<Crop> dialog = PaintedDialog();
     ASSERT_TRUE(dialog) << setup->Output();
     ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, setPassword));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForWindows(2)) << "no password dialog\n" << setup->Output();
     for (const char* typed : {"abc", "\t", "abd"})
         ASSERT_TRUE(session_->Type(typed));
     ASSERT_TRUE(session_->Key("Return")); // the mismatch's message box
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForWindows(3)) << "no message box\n" << setup->Output();
     ASSERT_TRUE(session_->Key("Return")); // the message box goes
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForWindows(2)) << "the message box stayed\n" << setup->Output();
     for (const char* typed : {"abc", "\t", "abc"})
         ASSERT_TRUE(session_->Type(typed));
     ASSERT_TRUE(session_->Key("Return")); // the password is kept
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForWindows(1)) << "the password dialog stayed\n" << setup->Output();
     EXPECT_TRUE(setup->Running()) << setup->Output();
     ASSERT_TRUE(session_->Key("Return")); // the setup's OK
     EXPECT_EQ(setup->WaitFor(5s), 1) << setup->Output();

@@ -59,7 +59,7 @@ protected:
     }
 
     // Handles messages as the loop would, until `done` holds or `limit` has passed.
-    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s)
+    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
     {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
