@@ -290,6 +290,16 @@ void InputCloseRequest(HWND window)
     PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void InputWindowMoved(HWND window, std::int16_t screenX, std::int16_t screenY)
+{
+    Window* record = WindowOf(window);
+    if (record == nullptr || (record->rect.left == screenX && record->rect.top == screenY))
+        return;
+    MoveWindow(window, screenX, screenY,
+               static_cast<std::int16_t>(record->rect.right - record->rect.left),
+               static_cast<std::int16_t>(record->rect.bottom - record->rect.top), FALSE);
+}
+
 void InputExposed(HWND window)
 {
     if (WindowOf(window) != nullptr)

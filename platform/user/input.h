@@ -26,6 +26,10 @@ void InputScreenResized(std::int16_t width, std::int16_t height);
 // manager, another program): the system menu's Close, which the window may
 // refuse. A disabled window, behind a modal dialog, is left alone.
 void InputCloseRequest(HWND window);
+// The desktop put one of our top-level windows elsewhere (a compositor that
+// places windows itself): its top-left corner is now at that screen point.
+// It takes the scale of its new place, as a window moved by the program does.
+void InputWindowMoved(HWND window, std::int16_t screenX, std::int16_t screenY);
 // The display lost what it showed of a window (an exposure): the window's
 // pixels are presented again, whole, before the next wait; nothing repaints.
 void InputExposed(HWND window);

@@ -259,6 +259,31 @@ TEST_F(WaylandDialogTest, NimbrelScaleThreeShowsTheDialogThreeTimesAsLarge)
     EXPECT_TRUE(SettingsWritten());
 }
 
+// On outputs of scales 2 and 1 side by side the dialog takes the scale of
+// the output that the compositor puts it on (the focused one), whichever
+// the program took it to be on at first.
+TEST_F(WaylandDialogTest, OnOutputsOfScalesTwoAndOneTheDialogTakesTheScaleOfItsOutput)
+{
+    StartSession(1, "output HEADLESS-1 mode " + std::to_string(2 * swayOutputWidth) + "x" +
+                        std::to_string(2 * swayOutputHeight) + " scale 2\n");
+    for (const auto& [output, scale] : {std::pair{"HEADLESS-2", 1}, std::pair{"HEADLESS-1", 2}}) {
+        ASSERT_TRUE(session_->Command(std::string("focus output ") + output));
+        std::unique_ptr<ChildProcess> setup = OpenSetup();
+        bool shown = false;
+        for (int look = 0; look < 40 && !shown; ++look) {
+            std::this_thread::sleep_for(250ms);
+            std::optional<SwayScreenshot> shot = session_->Screenshot(output);
+            std::optional<Crop> crop = shot ? NonBackground(*shot) : std::nullopt;
+            shown = crop && crop->width == dialogWidth * scale &&
+                    crop->height == dialogHeight * scale &&
+                    crop->At(crop->width / 4, 8 * scale) == 0x0000FFu;
+        }
+        EXPECT_TRUE(shown) << "no dialog at scale " << scale << " on " << output;
+        setup->Signal(SIGTERM);
+        setup->WaitFor(10s);
+    }
+}
+
 // Enter is OK, which writes the settings; Esc is Cancel, and so is the
 // compositor's close, neither of which writes any.
 TEST_F(WaylandDialogTest, EnterWritesTheSettingsAndEscapeOrACloseWritesNone)

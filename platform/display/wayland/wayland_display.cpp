@@ -45,8 +45,9 @@ struct View {
     xdg_surface* shellSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     std::unique_ptr<ShmPresenter> pixels;
-    int bufferScale = 1; // a window of its own: the scale of the output it last entered
-    bool closed = false; // the compositor will not show it again
+    int bufferScale = 1;             // a window of its own: the scale of the output it last entered
+    std::uint32_t enteredOutput = 0; // ... and that output's registry name; 0 for none yet
+    bool closed = false;             // the compositor will not show it again
 };
 
 struct WaylandWindow {
@@ -61,6 +62,7 @@ struct WaylandWindow {
     bool presented = false; // the views show the surface as it was last presented
     std::uint32_t presentedPaletteVersion = 0;
     bool closeRequested = false; // the compositor asked to close it
+    bool entered = false;        // a window of its own came onto an output
     // What was last presented: views that lost their pixels (no free buffer,
     // a new scale) are drawn again from it, since the window layer presents
     // only what changed.
@@ -145,8 +147,12 @@ void SurfaceEnter(void* data, wl_surface*, wl_output* output)
 {
     auto* view = static_cast<View*>(data);
     const auto* entered = static_cast<const WaylandOutput*>(wl_output_get_user_data(output));
-    int scale = entered != nullptr ? std::max(entered->scale, 1) : 1;
-    if (view->output != nullptr || scale == view->bufferScale)
+    if (view->output != nullptr || entered == nullptr)
+        return;
+    view->enteredOutput = entered->name;
+    view->window->entered = true;
+    int scale = std::max(entered->scale, 1);
+    if (scale == view->bufferScale)
         return;
     view->bufferScale = scale;
     SizeOwnWindow(*view);
@@ -339,6 +345,7 @@ public:
             DrawUnpresentedViews();
             DWORD now = GetTickCount();
             seat_->RepeatHeldKey(now);
+            PlaceEnteredWindows();
             if (PassCloseRequests() || seat_->TakeFedCount() > 0)
                 return;
             int remaining = longestWaitMs;
@@ -450,6 +457,33 @@ private:
             window->presented =
                 DrawViews(*window, RECT{0, 0, window->kept.width, window->kept.height});
         }
+    }
+
+    // The compositor places a window of its own where it likes: one that came
+    // onto an output is put on that output's part of the screen, centred, so
+    // that it takes that output's scale. Passed on once the batch is read.
+    void PlaceEnteredWindows()
+    {
+        std::vector<std::pair<HWND, POINT>> moves; // made after the look, which they may change
+        for (auto& window : windows_) {
+            if (!window->entered || window->views.empty())
+                continue;
+            window->entered = false;
+            const RECT& rect = window->rect;
+            int x = (rect.left + rect.right) / 2;
+            int y = (rect.top + rect.bottom) / 2;
+            for (const auto& [output, place] : Places()) {
+                if (output->name != window->views.front()->enteredOutput ||
+                    (x >= place.left && x < place.right && y >= place.top && y < place.bottom))
+                    continue;
+                moves.emplace_back(
+                    window->handle,
+                    POINT{ToInt16((place.left + place.right - (rect.right - rect.left)) / 2),
+                          ToInt16((place.top + place.bottom - (rect.bottom - rect.top)) / 2)});
+            }
+        }
+        for (const auto& [handle, corner] : moves)
+            InputWindowMoved(handle, corner.x, corner.y);
     }
 
     // True when the compositor asked to close a window, which is asked in turn.
