@@ -69,6 +69,8 @@ if(NIMBREL_TESTS)
   # systems; and the POSIX file tests.
   list(FILTER TEST_SOURCES EXCLUDE REGEX
     ".*/tests/(app|dist|web|platform/display)/.*")
+  # The scale's rules are the same on every system.
+  list(APPEND TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/display/display_scale_test.cpp)
   list(FILTER TEST_SOURCES EXCLUDE REGEX
     ".*/tests/platform/kernel/profile_(file|posix)_test\\.cpp$")
   windows_buildable_sources(TEST_SOURCES ${TEST_SOURCES})

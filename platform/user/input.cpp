@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -304,6 +305,15 @@ void InputExposed(HWND window)
 {
     if (WindowOf(window) != nullptr)
         SurfaceLostOnScreen(window);
+}
+
+void InputScalesChanged()
+{
+    const std::vector<HWND> windows = WindowManager.topLevel;
+    for (HWND window : windows) {
+        if (WindowOf(window) != nullptr)
+            SurfaceRescaled(window);
+    }
 }
 
 void InputQuitRequest()

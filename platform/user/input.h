@@ -22,6 +22,9 @@ void InputDeactivateApp(); // another program took the activation
 // covered the old screen are made to cover the new one (each resized window
 // repaints, as after any change of its size).
 void InputScreenResized(std::int16_t width, std::int16_t height);
+// The monitors' scales may have changed (a monitor's dots per inch): each
+// top-level window asks its monitor's scale anew and shows at it.
+void InputScalesChanged();
 // The desktop asks to close one of our top-level windows (its window
 // manager, another program): the system menu's Close, which the window may
 // refuse. A disabled window, behind a modal dialog, is left alone.

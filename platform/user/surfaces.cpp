@@ -203,6 +203,13 @@ void SurfaceMoved(HWND window, bool resized)
     TheDisplayBackend().UpdateSurfaceWindow(InfoOf(*record));
 }
 
+void SurfaceRescaled(HWND window)
+{
+    Window* record = WindowOf(window);
+    if (record->surface != nullptr && ScaleOf(*record) != record->scale)
+        SurfaceMoved(window, false);
+}
+
 void SurfaceRetitled(HWND window)
 {
     Window* record = WindowOf(window);

@@ -164,6 +164,7 @@ void OpenSurfaceFor(HWND window);
 void CloseSurfaceFor(Window& window);
 void SurfaceShownOrHidden(HWND window);
 void SurfaceMoved(HWND window, bool resized);
+void SurfaceRescaled(HWND window); // shows at its monitor's scale, if that changed
 void SurfaceRetitled(HWND window);
 void SurfaceRaised(HWND window);
 void SurfaceLostOnScreen(HWND window);

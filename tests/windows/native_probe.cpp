@@ -100,3 +100,10 @@ std::uint32_t ShownColour(std::uintptr_t window, int x, int y)
     ReleaseDC(Handle(window), dc);
     return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
+
+void PostClick(std::uintptr_t window, int x, int y)
+{
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageA(Handle(window), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(Handle(window), WM_LBUTTONUP, 0, at);
+}

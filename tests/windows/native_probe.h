@@ -21,5 +21,7 @@ NativeRect PlaceOf(std::uintptr_t window);
 bool IsEnabled(std::uintptr_t window);
 bool IsTopmost(std::uintptr_t window);
 std::uintptr_t OwnerOf(std::uintptr_t window);
+// A left click at a point of the window's client area, posted to it.
+void PostClick(std::uintptr_t window, int x, int y);
 // The colour shown at a point of the window's client area, 0xRRGGBB.
 std::uint32_t ShownColour(std::uintptr_t window, int x, int y);

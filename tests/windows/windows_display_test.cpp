@@ -106,4 +106,56 @@ TEST_F(WindowsDisplayTest, ADialogIsModalToTheGivenOwnerAndTheRunEndsWithIt)
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT)) << "the run ends with the owner";
 }
 
+// At a scale of 2 (NIMBREL_SCALE) a dialog is a window of twice its size
+// about the same centre, each of its pixels a block of 2 x 2, and a click
+// lands on the pixel under it; the saver's window and the preview stay at the
+// screen's own pixels.
+TEST_F(WindowsDisplayTest, AtScaleTwoADialogShowsEachPixelAsABlockAndClicksLandOnItsOwnPixels)
+{
+    struct ScaleChosen {
+        ScaleChosen() { setenv("NIMBREL_SCALE", "2", 1); }
+        ~ScaleChosen() { unsetenv("NIMBREL_SCALE"); }
+    } chosen;
+    SetDisplayBackend(MakeWindowsDisplay());
+    HWND dialog = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 100, 40, 30);
+    Pump();
+    Fill(dialog, WHITENESS);
+    HDC dc = GetDC(dialog);
+    PatBlt(dc, 3, 4, 1, 1, BLACKNESS);
+    ReleaseDC(dialog, dc);
+    Pump();
+    std::vector<std::uintptr_t> windows = DriverWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(SamePlace(PlaceOf(windows.front()), NativeRect{80, 85, 160, 145}));
+    for (auto [x, y] : {std::pair{6, 8}, {7, 8}, {6, 9}, {7, 9}})
+        EXPECT_EQ(ShownColour(windows.front(), x, y), 0x000000u) << x << "," << y;
+    for (auto [x, y] : {std::pair{5, 8}, {8, 8}, {6, 7}, {6, 10}, {79, 59}})
+        EXPECT_EQ(ShownColour(windows.front(), x, y), 0xFFFFFFu) << x << "," << y;
+
+    testLog.messages.clear();
+    PostClick(windows.front(), 21, 11);
+    Pump();
+    auto down = std::find_if(testLog.messages.begin(), testLog.messages.end(),
+                             [](const LoggedMessage& m) { return m.message == WM_LBUTTONDOWN; });
+    ASSERT_NE(down, testLog.messages.end());
+    EXPECT_EQ(LOWORD(down->lParam), 10);
+    EXPECT_EQ(HIWORD(down->lParam), 5);
+    DestroyWindow(dialog);
+    Pump();
+
+    HWND saver = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                            GetSystemMetrics(SM_CYSCREEN), 0, WS_EX_TOPMOST);
+    Pump();
+    windows = DriverWindows();
+    ASSERT_FALSE(windows.empty());
+    EXPECT_TRUE(SamePlace(PlaceOf(windows.front()), NativeMonitors().front()));
+    DestroyWindow(saver);
+    Pump();
+
+    const std::uintptr_t host = MakeProbeWindow(160, 120);
+    SetDisplayBackend(MakeWindowsDisplay(WindowsDisplayOptions{host, 0}));
+    EXPECT_EQ(TheDisplayBackend().ScaleAt(POINT{80, 60}), 1);
+    DestroyProbeWindow(host);
+}
+
 } // namespace

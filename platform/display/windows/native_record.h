@@ -52,6 +52,7 @@ public:
     void CloseRequest(std::uintptr_t) override {}
     void AppDeactivated() override {}
     void ScreenChanged(int, int) override {}
+    void DpiChanged() override {}
 };
 
 // The sink of the wait under way, else one that ignores everything.

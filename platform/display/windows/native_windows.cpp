@@ -3,6 +3,8 @@
 #include "platform/display/windows/native_hold.h"
 #include "platform/display/windows/native_record.h"
 
+#include <shellscalingapi.h>
+
 #include <algorithm>
 
 NativeDisplayRecord NativeDisplay;
@@ -37,11 +39,66 @@ const NativeView* ViewOf(HWND handle, const NativeWindow** window)
     return nullptr;
 }
 
+BITMAPINFO TopDownInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// The window's pixels from (left, top), columns x rows of them, each made a
+// block of scale x scale.
+std::vector<std::uint32_t> InBlocks(const NativeWindow& window, int left, int top, int columns,
+                                    int rows, int scale)
+{
+    const auto rowLength = static_cast<std::size_t>(columns * scale);
+    std::vector<std::uint32_t> blocks(rowLength * static_cast<std::size_t>(rows * scale));
+    for (int row = 0; row < rows; ++row) {
+        const std::uint32_t* from =
+            &window.pixels[static_cast<std::size_t>(top + row) * window.width + left];
+        std::uint32_t* to = &blocks[rowLength * static_cast<std::size_t>(row * scale)];
+        for (int column = 0; column < columns; ++column)
+            std::fill_n(to + column * scale, scale, from[column]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::copy_n(to, rowLength, to + rowLength * copy);
+    }
+    return blocks;
+}
+
+// A window shown enlarged: `area` of its view (in the view's pixels) from
+// the whole blocks of its pixels under it.
+void PaintInBlocks(HDC dc, const NativeWindow& window, RECT area, int scale)
+{
+    const int left = std::max(static_cast<int>(area.left), 0) / scale;
+    const int top = std::max(static_cast<int>(area.top), 0) / scale;
+    const int right = std::min((static_cast<int>(area.right) + scale - 1) / scale, window.width);
+    const int bottom = std::min((static_cast<int>(area.bottom) + scale - 1) / scale, window.height);
+    if (left >= right || top >= bottom)
+        return;
+    const int width = (right - left) * scale;
+    const int height = (bottom - top) * scale;
+    std::vector<std::uint32_t> blocks =
+        InBlocks(window, left, top, right - left, bottom - top, scale);
+    BITMAPINFO info = TopDownInfo(width, height);
+    SetDIBitsToDevice(dc, left * scale, top * scale, static_cast<DWORD>(width),
+                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height), blocks.data(),
+                      &info, DIB_RGB_COLORS);
+}
+
 // Paints `area` of the view (in its own coordinates) from the window's pixels.
 void PaintFrom(HDC dc, const NativeWindow& window, const NativeView& view, RECT area)
 {
     if (window.pixels.empty())
         return;
+    if (window.state.scale > 1) {
+        PaintInBlocks(dc, window, area, window.state.scale);
+        return;
+    }
     // The view's pixel (x, y) is the surface's (x + part.x, y + part.y).
     area.left = std::max(area.left, -view.part.x);
     area.top = std::max(area.top, -view.part.y);
@@ -49,13 +106,7 @@ void PaintFrom(HDC dc, const NativeWindow& window, const NativeView& view, RECT 
     area.bottom = std::min(area.bottom, window.height - view.part.y);
     if (area.left >= area.right || area.top >= area.bottom)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = window.width;
-    info.bmiHeader.biHeight = -window.height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownInfo(window.width, window.height);
     // The source's lines are counted from the image's bottom.
     const LONG sourceLeft = area.left + view.part.x;
     const LONG sourceBottom = area.bottom + view.part.y;
@@ -155,6 +206,12 @@ LRESULT CALLBACK SurfaceWindowProc(HWND handle, UINT message, WPARAM wParam, LPA
     case WM_DISPLAYCHANGE:
         NativeDisplayChanged();
         return 0;
+    case WM_DPICHANGED:
+        // The window layer places its windows: the rectangle Windows
+        // suggests is left, and the layer shows each window at its
+        // monitor's scale anew.
+        NativeSink().DpiChanged();
+        return 0;
     case WM_DESTROY:
         ViewDestroyed();
         return 0;
@@ -250,11 +307,17 @@ std::vector<NativeView> MakeHostedView(const NativeWindowState& wanted)
     return {NativeView{handle, POINT{0, 0}, place}};
 }
 
-std::vector<NativeView> MakeOwnView(const NativeWindowState& wanted)
+// Where a window of its own shows on the desktop: enlarged at its scale.
+RECT OwnPlaceOf(const NativeWindowState& wanted)
 {
     POINT origin = DesktopOrigin();
-    RECT place{wanted.rect.left + origin.x, wanted.rect.top + origin.y,
-               wanted.rect.right + origin.x, wanted.rect.bottom + origin.y};
+    return RECT{wanted.shown.left + origin.x, wanted.shown.top + origin.y,
+                wanted.shown.right + origin.x, wanted.shown.bottom + origin.y};
+}
+
+std::vector<NativeView> MakeOwnView(const NativeWindowState& wanted)
+{
+    RECT place = OwnPlaceOf(wanted);
     DWORD extended = wanted.topmost ? WS_EX_TOPMOST : 0;
     HWND owner = HandleOf(wanted.owner);
     if (wanted.owner == 0) {
@@ -345,6 +408,57 @@ void NativeDisplayChanged()
     }
 }
 
+namespace {
+
+// A function of Windows that older systems lack, or nothing.
+template <typename Function> Function Lookup(const char* module, const char* name)
+{
+    HMODULE loaded = LoadLibraryA(module);
+    if (loaded == nullptr)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(loaded, name)));
+}
+
+} // namespace
+
+void NativeBecomeDpiAware()
+{
+    static bool declared = false;
+    if (declared)
+        return;
+    declared = true;
+    using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    using SetAwareness = HRESULT(WINAPI*)(PROCESS_DPI_AWARENESS);
+    using SetAware = BOOL(WINAPI*)();
+    if (auto set = Lookup<SetContext>("user32.dll", "SetProcessDpiAwarenessContext");
+        set != nullptr && set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+        return;
+    // Windows 8.1 knows each monitor's dots per inch; Vista only the system's.
+    if (auto set = Lookup<SetAwareness>("shcore.dll", "SetProcessDpiAwareness");
+        set != nullptr && SUCCEEDED(set(PROCESS_PER_MONITOR_DPI_AWARE)))
+        return;
+    if (auto set = Lookup<SetAware>("user32.dll", "SetProcessDPIAware"))
+        set();
+}
+
+int NativeDpiAt(int x, int y)
+{
+    using GetForMonitor = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
+    static const auto getForMonitor = Lookup<GetForMonitor>("shcore.dll", "GetDpiForMonitor");
+    POINT origin = DesktopOrigin();
+    HMONITOR monitor =
+        MonitorFromPoint(POINT{x + origin.x, y + origin.y}, MONITOR_DEFAULTTONEAREST);
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    if (getForMonitor != nullptr && monitor != nullptr &&
+        SUCCEEDED(getForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiX > 0)
+        return static_cast<int>(dpiX);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 void NativeUseGivenWindows(std::uintptr_t host, std::uintptr_t owner)
 {
     NativeDisplay.host = reinterpret_cast<HWND>(host);
@@ -432,6 +546,7 @@ void NativeUpdateWindow(const NativeWindowState& wanted)
     NativeWindow* window = Find(wanted.id);
     if (window == nullptr || window->views.empty())
         return;
+    const bool rescaled = window->state.scale != wanted.scale;
     window->state = wanted;
     for (const NativeView& view : window->views)
         SetWindowTextA(view.handle, wanted.title.c_str());
@@ -439,11 +554,15 @@ void NativeUpdateWindow(const NativeWindowState& wanted)
         LayOverMonitors(*window);
         return;
     }
-    POINT origin = NativeDisplay.host != nullptr ? POINT{0, 0} : DesktopOrigin();
     NativeView& view = window->views.front();
-    view.place = RECT{wanted.rect.left + origin.x, wanted.rect.top + origin.y,
-                      wanted.rect.right + origin.x, wanted.rect.bottom + origin.y};
+    if (NativeDisplay.host != nullptr && wanted.fullscreen)
+        view.place = RECT{wanted.rect.left, wanted.rect.top, wanted.rect.right, wanted.rect.bottom};
+    else
+        view.place = OwnPlaceOf(wanted);
     PlaceView(*window, view, view.place);
+    // What it kept of its old blocks is of the old size.
+    if (rescaled)
+        InvalidateRect(view.handle, nullptr, FALSE);
 }
 
 void NativeShowWindow(std::uintptr_t id, bool visible)
@@ -493,9 +612,10 @@ void NativePresent(std::uintptr_t id, const NativeRect& area)
     NativeWindow* window = Find(id);
     if (window == nullptr)
         return;
+    const int scale = std::max(window->state.scale, 1);
     for (const NativeView& view : window->views) {
-        RECT inView{area.left - view.part.x, area.top - view.part.y, area.right - view.part.x,
-                    area.bottom - view.part.y};
+        RECT inView{(area.left - view.part.x) * scale, (area.top - view.part.y) * scale,
+                    (area.right - view.part.x) * scale, (area.bottom - view.part.y) * scale};
         HDC dc = GetDC(view.handle);
         PaintFrom(dc, *window, view, inView);
         ReleaseDC(view.handle, dc);

@@ -22,6 +22,9 @@ struct NativeWindowState {
     std::uintptr_t owner = 0; // the owner's id, 0 for none
     std::string title;
     NativeRect rect;
+    // Where it shows: `rect` with each pixel a `scale` x `scale` block.
+    NativeRect shown;
+    int scale = 1;
     bool topmost = false;
     // Covers the whole screen: one window over each monitor, or the child
     // window in the preview window when the driver hosts the saver.
@@ -40,7 +43,16 @@ public:
     virtual void CloseRequest(std::uintptr_t id) = 0;
     virtual void AppDeactivated() = 0;
     virtual void ScreenChanged(int width, int height) = 0;
+    // A window's monitor has other dots per inch now (it moved onto another,
+    // or the monitor's setting changed).
+    virtual void DpiChanged() = 0;
 };
+
+// Declares the process aware of each monitor's dots per inch, so that Windows
+// neither enlarges its windows nor hides the real pixels: before any window.
+void NativeBecomeDpiAware();
+// The dots per inch of the monitor at (or nearest) the point.
+int NativeDpiAt(int x, int y);
 
 // A window of another program that the driver's windows go into: the
 // preview window (`host`), where the fullscreen window becomes a child that

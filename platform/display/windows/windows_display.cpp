@@ -1,5 +1,6 @@
 #include "platform/display/windows/windows_display.h"
 
+#include "platform/display/display_scale.h"
 #include "platform/display/windows/native_windows.h"
 #include "platform/gdi/present.h"
 #include "platform/kernel/clock.h"
@@ -28,6 +29,8 @@ NativeWindowState NativeStateOf(const SurfaceWindowInfo& info)
     wanted.owner = IdOf(info.owner);
     wanted.title = info.title ? info.title : "";
     wanted.rect = NativeOf(info.rect);
+    wanted.shown = NativeOf(info.shown);
+    wanted.scale = info.scale;
     wanted.topmost = info.topmost || info.fullscreen;
     wanted.fullscreen = info.fullscreen;
     return wanted;
@@ -55,6 +58,7 @@ public:
     {
         InputScreenResized(static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
     }
+    void DpiChanged() override { InputScalesChanged(); }
 };
 
 std::int16_t ToInt16(int value)
@@ -64,8 +68,10 @@ std::int16_t ToInt16(int value)
 
 class WindowsDisplay : public DisplayBackend {
 public:
-    explicit WindowsDisplay(const WindowsDisplayOptions& options) : hosted_(options.hostWindow != 0)
+    explicit WindowsDisplay(const WindowsDisplayOptions& options)
+        : hosted_(options.hostWindow != 0), scaleChosen_(ScaleChosenByUser())
     {
+        NativeBecomeDpiAware();
         NativeUseGivenWindows(options.hostWindow, options.ownerWindow);
         if (hosted_)
             hostSize_ = HostSize();
@@ -106,6 +112,15 @@ public:
                 RECT{static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                      static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)});
         return monitors;
+    }
+
+    // The monitor's dots per inch, 96 being 1; the preview's window shows
+    // the saver only, at its own pixels.
+    int ScaleAt(POINT screenPoint) override
+    {
+        if (hosted_)
+            return 1;
+        return scaleChosen_.value_or(ScaleOfDpi(NativeDpiAt(screenPoint.x, screenPoint.y)));
     }
 
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
@@ -205,6 +220,7 @@ private:
     }
 
     bool hosted_;
+    std::optional<int> scaleChosen_; // NIMBREL_SCALE
     POINT hostSize_{};
     bool givenGoneSeen_ = false;
     InputFeed feed;

@@ -8,7 +8,7 @@ namespace {
 
 TEST(DisplayScale, DotsPerInchAndFactorsRoundToAWholeScaleOfAtLeastOne)
 {
-    const std::pair<double, int> dpis[] = {{96, 1},  {143, 1}, {144, 2}, {192, 2},
+    const std::pair<double, int> dpis[] = {{96, 1},  {120, 1}, {143, 1}, {144, 2},  {192, 2},
                                            {288, 3}, {48, 1},  {0, 1},   {10000, 8}};
     for (const auto& [dpi, scale] : dpis)
         EXPECT_EQ(ScaleOfDpi(dpi), scale) << dpi;

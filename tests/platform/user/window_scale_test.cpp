@@ -11,8 +11,10 @@ namespace {
 
 std::map<HWND, SurfaceWindowInfo> shownInfo;
 std::optional<POINT> lastWarp;
+int rightScale = 2;
 
-// Two monitors side by side: the left one at scale 1, the right one at 2.
+// Two monitors side by side: the left one at scale 1, the right one at 2
+// (or `rightScale`).
 class TwoScaleDisplay final : public DisplayBackend {
 public:
     POINT ScreenSize() override { return POINT{1280, 480}; }
@@ -20,7 +22,7 @@ public:
     {
         return {RECT{0, 0, 640, 480}, RECT{640, 0, 1280, 480}};
     }
-    int ScaleAt(POINT at) override { return at.x < 640 ? 1 : 2; }
+    int ScaleAt(POINT at) override { return at.x < 640 ? 1 : rightScale; }
     void OpenSurfaceWindow(const SurfaceWindowInfo& info) override
     {
         shownInfo[info.window] = info;
@@ -43,6 +45,7 @@ protected:
         WindowTest::SetUp();
         shownInfo.clear();
         lastWarp.reset();
+        rightScale = 2;
         SetDisplayBackend(std::make_unique<TwoScaleDisplay>());
     }
 
@@ -154,6 +157,26 @@ TEST_F(WindowScaleTest, AWindowTakesTheScaleOfItsMonitorAndStaysOnIt)
     MoveWindow(window, 300, 100, 100, 60, FALSE);
     EXPECT_EQ(shownInfo[window].scale, 1);
     EXPECT_TRUE(Same(shownInfo[window].shown, Rect(300, 100, 400, 160)));
+}
+
+// A monitor whose dots per inch change: its windows show at its new scale
+// where they are, the others are left alone.
+TEST_F(WindowScaleTest, WhenAMonitorsScaleChangesItsWindowsTakeTheNewOne)
+{
+    HWND left = MakePatterned(100, 100, 100, 60);
+    HWND right = MakePatterned(900, 200, 100, 60);
+    EXPECT_EQ(shownInfo[right].scale, 2);
+    shownInfo.erase(left);
+    rightScale = 3;
+    InputScalesChanged();
+    EXPECT_EQ(shownInfo[right].scale, 3);
+    EXPECT_TRUE(Same(shownInfo[right].shown, Rect(800, 140, 1100, 320)));
+    EXPECT_EQ(shownInfo.count(left), 0u) << "a window whose scale stayed is not updated";
+    InputMouseMove(803, 143);
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 901);
+    EXPECT_EQ(at.y, 201);
 }
 
 // The prompt over the saver: the saver's picture stays at the screen's
