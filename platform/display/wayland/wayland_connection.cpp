@@ -8,6 +8,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,11 @@ void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
                 std::int32_t height, std::int32_t)
 {
     auto* output = static_cast<WaylandOutput*>(data);
-    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0 || output->description != nullptr)
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0)
+        return;
+    output->modeWidth = width;
+    output->modeHeight = height;
+    if (output->description != nullptr)
         return;
     output->width = width;
     output->height = height;
@@ -55,12 +60,13 @@ void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
 
 void OutputScale(void* data, wl_output*, std::int32_t factor)
 {
-    static_cast<WaylandOutput*>(data)->scale = factor;
+    static_cast<WaylandOutput*>(data)->announcedScale = factor;
 }
 
 void OutputDone(void* data, wl_output*)
 {
     auto* output = static_cast<WaylandOutput*>(data);
+    output->scale = WholeOutputScale(*output);
     output->ready = true;
     *output->changed = true;
 }
@@ -184,6 +190,20 @@ void ReleaseOutput(WaylandOutput& output)
 }
 
 } // namespace
+
+int WholeOutputScale(const WaylandOutput& output)
+{
+    int announced = std::max(output.announcedScale, 1);
+    if (output.description == nullptr || output.width <= 0 || output.height <= 0 ||
+        output.modeWidth <= 0 || output.modeHeight <= 0)
+        return announced;
+    // The layout's size is the mode's divided by the scale and rounded to a
+    // whole pixel; the areas' ratio is the same whatever the transform. The
+    // small margin takes 1.5 to 2 despite that rounding.
+    double fractional = std::sqrt(static_cast<double>(output.modeWidth) * output.modeHeight /
+                                  (static_cast<double>(output.width) * output.height));
+    return std::max(static_cast<int>(std::floor(fractional + 0.505)), 1);
+}
 
 bool ConnectToCompositor(WaylandConnection& connection, std::string& error)
 {

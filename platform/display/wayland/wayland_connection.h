@@ -28,7 +28,10 @@ struct WaylandOutput {
     int y = 0;
     int width = 0; // the size in the layout (the current mode's, where xdg-output is missing)
     int height = 0;
-    int scale = 1;
+    int modeWidth = 0; // the current mode's size, in the output's own pixels
+    int modeHeight = 0;
+    int announcedScale = 1;  // wl_output's whole number (a fractional scale rounded up)
+    int scale = 1;           // WholeOutputScale, once the description is done
     bool ready = false;      // its first description is complete
     bool gone = false;       // the compositor took it away; dropped by DropGoneOutputs
     bool* changed = nullptr; // the connection's outputsChanged
@@ -56,6 +59,11 @@ struct WaylandConnection {
 // or it lacks shared memory or both shells.
 bool ConnectToCompositor(WaylandConnection& connection, std::string& error);
 void DisconnectFromCompositor(WaylandConnection& connection);
+
+// The output's scale as a whole number. Where xdg-output gives the layout's
+// size, the fractional scale that the mode stands for is rounded to the
+// nearest whole number (wl_output announces 1.25 as 2); else wl_output's.
+int WholeOutputScale(const WaylandOutput& output);
 
 // Forgets the outputs marked gone; their views must have gone first.
 void DropGoneOutputs(WaylandConnection& connection);
