@@ -129,6 +129,24 @@ protected:
         return false;
     }
 
+    // Opens the setup of a protected saver and, with a click on Set
+    // Password, its password dialog; the setup, once that dialog shows.
+    std::unique_ptr<ChildProcess> OpenThePasswordDialog()
+    {
+        RECT setPassword = PlaceInTheSetup(IDC_SET_PASSWORD);
+        std::ofstream(home_ + "/control.ini") << "[Screen Saver.Nimbrel]\nPWProtected=1\n";
+        if (std::optional<TestUser> user = SwayTestUser()) {
+            EXPECT_EQ(chown((home_ + "/control.ini").c_str(), user->uid, user->gid), 0);
+        }
+        std::unique_ptr<ChildProcess> setup = OpenSetup();
+        std::optional<Crop> dialog = PaintedDialog();
+        EXPECT_TRUE(dialog) << setup->Output();
+        if (dialog)
+            ClickOn(*dialog, setPassword);
+        EXPECT_TRUE(WaitForWindows(2)) << "no password dialog\n" << setup->Output();
+        return setup;
+    }
+
     // The dialog as it shows now, at the outputs' pixels, once it has its
     // size and its caption's blue near its top-left.
     static std::optional<Crop> ShownDialog(const SwaySession& session, int scale)
@@ -327,19 +345,11 @@ TEST_F(WaylandDialogTest, AClickOnOkWritesTheSettings)
 // the same places of the layout, the help window the tallest.
 TEST_F(WaylandDialogTest, AtOutputScaleTwoTheHelpWindowIsTheScaleOneOneInBlocksOfTwo)
 {
-    RECT setPassword = PlaceInTheSetup(IDC_SET_PASSWORD);
     std::optional<Crop> shown[2];
     for (int scale : {2, 1}) {
         StartSession(scale);
-        std::ofstream(home_ + "/control.ini") << "[Screen Saver.Nimbrel]\nPWProtected=1\n";
-        if (std::optional<TestUser> user = SwayTestUser()) {
-            ASSERT_EQ(chown((home_ + "/control.ini").c_str(), user->uid, user->gid), 0);
-        }
-        std::unique_ptr<ChildProcess> setup = OpenSetup();
-        std::optional<Crop> dialog = PaintedDialog();
-        ASSERT_TRUE(dialog) << setup->Output();
-        ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, setPassword));
-        std::this_thread::sleep_for(1s);
+        std::unique_ptr<ChildProcess> setup = OpenThePasswordDialog();
+        ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(session_->Key("F1"));
         std::optional<Crop>& help = shown[scale - 1];
         std::optional<Crop> last;
@@ -372,16 +382,8 @@ TEST_F(WaylandDialogTest, AtOutputScaleTwoTheHelpWindowIsTheScaleOneOneInBlocksO
 // the password typed twice alike is kept, and Enter then ends the setup.
 TEST_F(WaylandDialogTest, ThePasswordDialogAndItsMessageBoxTakeTheKeysInTurn)
 {
-    RECT setPassword = PlaceInTheSetup(IDC_SET_PASSWORD);
-    std::ofstream(home_ + "/control.ini") << "[Screen Saver.Nimbrel]\nPWProtected=1\n";
-    if (std::optional<TestUser> user = SwayTestUser()) {
-        ASSERT_EQ(chown((home_ + "/control.ini").c_str(), user->uid, user->gid), 0);
-    }
-    std::unique_ptr<ChildProcess> setup = OpenSetup();
-    std::optional<Crop> dialog = PaintedDialog();
-    ASSERT_TRUE(dialog) << setup->Output();
-    ASSERT_NO_FATAL_FAILURE(ClickOn(*dialog, setPassword));
-    ASSERT_TRUE(WaitForWindows(2)) << "no password dialog\n" << setup->Output();
+    std::unique_ptr<ChildProcess> setup = OpenThePasswordDialog();
+    ASSERT_FALSE(HasFailure());
     for (const char* typed : {"abc", "\t", "abd"})
         ASSERT_TRUE(session_->Type(typed));
     ASSERT_TRUE(session_->Key("Return")); // the mismatch's message box
