@@ -106,6 +106,15 @@ bool WriteEntries(const char* section, const ProfileEntry* entries, std::int16_t
 
 } // namespace
 
+bool FailWith(ProfileFailure& failure, int error, const std::string& path,
+              const std::string& reason)
+{
+    failure.error = error;
+    failure.path = path;
+    failure.reason = reason.empty() ? std::strerror(error) : reason;
+    return false;
+}
+
 std::string WindowsDirectory()
 {
     std::string home = ProfileHomeFromEnvironment();

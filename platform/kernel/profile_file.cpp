@@ -188,15 +188,6 @@ std::string ProfileHomeFromEnvironment()
     return home ? home : "";
 }
 
-bool FailWith(ProfileFailure& failure, int error, const std::string& path,
-              const std::string& reason)
-{
-    failure.error = error;
-    failure.path = path;
-    failure.reason = reason.empty() ? std::strerror(error) : reason;
-    return false;
-}
-
 ProfileRead ReadProfileFile(const std::string& path, std::string& text, ProfileFailure& failure)
 {
     // Looked at before it is opened, so that a FIFO or a device is never opened

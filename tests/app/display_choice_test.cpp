@@ -51,14 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{{"sdl"}, false, DisplayKind::Sdl, ""},
         ChoiceCase{{"x11", ":0"}, false, DisplayKind::Sdl, ""}));
 
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class DisplayChoiceRunTest : public testing::Test {
 protected:
     ChildProcess Start(const std::string& commandSwitch,

@@ -114,15 +114,10 @@ protected:
     // password dialog, a message box: each a window of its own).
     bool WaitForWindows(int count) const
     {
-        const std::string ours = "\"app_id\": \"nimbrel\"";
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::string tree = session_->Query("get_tree");
-            int shown = 0;
-            for (std::size_t at = tree.find(ours); at != std::string::npos;
-                 at = tree.find(ours, at + 1))
-                ++shown;
-            if (shown == count)
+            if (Occurrences(session_->Query("get_tree"), "\"app_id\": \"nimbrel\"") ==
+                static_cast<std::size_t>(count))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }

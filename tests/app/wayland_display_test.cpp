@@ -13,14 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class WaylandDisplayTest : public testing::Test {
 protected:
     void SetUp() override
@@ -213,7 +205,7 @@ TEST_F(WaylandDisplayTest, AProtectedSaverOnSwayWarnsOfNothingAndEndsWhenTheComp
     WritePassword("Open Sesame");
     std::unique_ptr<ChildProcess> saver = StartSaver();
     ASSERT_TRUE(WaitForClouds(30s)) << saver->Output();
-    EXPECT_EQ(Occurrences(saver->Output(), "not a lock"), 0) << saver->Output();
+    EXPECT_EQ(Occurrences(saver->Output(), "not a lock"), 0u) << saver->Output();
 
     ASSERT_TRUE(session_->Key("space"));
     EXPECT_FALSE(saver->WaitFor(1500ms)) << "a key ended a protected saver\n" << saver->Output();
@@ -222,7 +214,7 @@ TEST_F(WaylandDisplayTest, AProtectedSaverOnSwayWarnsOfNothingAndEndsWhenTheComp
     session_->KillCompositor();
     EXPECT_EQ(saver->WaitFor(10s), 2) << saver->Output();
     std::string added = saver->Output().substr(before.size());
-    EXPECT_EQ(Occurrences(added, "\n"), 1) << added;
+    EXPECT_EQ(Occurrences(added, "\n"), 1u) << added;
     EXPECT_NE(added.find("lost the connection to the Wayland compositor"), std::string::npos)
         << added;
 
@@ -377,16 +369,8 @@ TEST_F(WaylandDisplayTest, AnOutputThatComesIsCovered)
 // many colours.
 bool CoveredByACloud(const SwayScreenshot& shot)
 {
-    std::vector<std::uint32_t> seen;
-    long lit = 0;
-    for (std::uint32_t pixel : shot.pixels) {
-        if (pixel == swayBackground)
-            return false;
-        lit += pixel != 0;
-        if (seen.size() < 64 && std::find(seen.begin(), seen.end(), pixel) == seen.end())
-            seen.push_back(pixel);
-    }
-    return lit > static_cast<long>(shot.pixels.size()) / 2 && seen.size() >= 64;
+    return std::find(shot.pixels.begin(), shot.pixels.end(), swayBackground) == shot.pixels.end() &&
+           shot.ShowsACloudBetween(0, shot.width);
 }
 
 // An output that goes is dropped, and the saver goes on over the rest. The

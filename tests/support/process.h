@@ -206,6 +206,15 @@ private:
     int errFd_ = -1;
 };
 
+// How often `part` occurs in `text` (a program's output, say).
+inline std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The `nimbrel` binary on the headless display with `home` as its settings
 // directory, standard output and error kept apart.
 inline ChildProcess StartNimbrel(std::vector<std::string> arguments, const std::string& home,

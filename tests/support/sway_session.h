@@ -89,17 +89,22 @@ struct SwayScreenshot {
     // A cloud: most of the output lit, in many colours.
     bool ShowsACloud(int output) const
     {
+        return ShowsACloudBetween(output * swayOutputWidth, (output + 1) * swayOutputWidth);
+    }
+    // A cloud in the columns from `left` up to `right`.
+    bool ShowsACloudBetween(int left, int right) const
+    {
         std::vector<std::uint32_t> seen;
         int lit = 0;
         for (int y = 0; y < height; ++y) {
-            for (int x = output * swayOutputWidth; x < (output + 1) * swayOutputWidth; ++x) {
+            for (int x = left; x < right; ++x) {
                 std::uint32_t pixel = At(x, y);
                 lit += pixel != 0 && pixel != swayBackground;
                 if (seen.size() < 64 && std::find(seen.begin(), seen.end(), pixel) == seen.end())
                     seen.push_back(pixel);
             }
         }
-        return lit > swayOutputWidth * height / 2 && seen.size() >= 64;
+        return lit > (right - left) * height / 2 && seen.size() >= 64;
     }
 };
 

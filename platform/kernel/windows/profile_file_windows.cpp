@@ -48,15 +48,6 @@ std::string ProfileHomeFromEnvironment()
     return WindowsEnvironmentVariable("NIMBREL_HOME");
 }
 
-bool FailWith(ProfileFailure& failure, int error, const std::string& path,
-              const std::string& reason)
-{
-    failure.error = error;
-    failure.path = path;
-    failure.reason = reason.empty() ? std::strerror(error) : reason;
-    return false;
-}
-
 ProfileRead ReadProfileFile(const std::string& path, std::string& text, ProfileFailure& failure)
 {
     WindowsFileStatus status;
