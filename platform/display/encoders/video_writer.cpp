@@ -35,11 +35,16 @@ namespace {
 constexpr FormatChoice formatChoices[] = {
     // The moov atom goes to the front, so that a browser plays the file as it
     // loads. x264 writes its version and settings into the stream as an SEI
-    // message (NAL unit type 6); that goes. One encoder, whose threads work on
-    // frames side by side. (Its frame-type decisions run on a thread of their
-    // own with four frames in hand, a hundred megabytes at 3840 x 2160: made
-    // in step with the encoding they give the same stream, but a third slower.)
-    {"mp4", "libx264", "preset=superfast", "movflags=+faststart", "6", 4, 1},
+    // message (NAL unit type 6); that goes. One encoder, whose threads share
+    // the slices of one frame: threads on frames side by side would each hold
+    // frames of their own, 800 MB in all at 3840 x 2160 against 340 MB. The
+    // picture does not move, only its colours, so motion is searched in whole
+    // pixels only, which spares x264 three interpolated copies of each
+    // reference frame; trellis quantisation and three B-frames between every
+    // two P-frames (the colours in between are what those predict best) win
+    // back the bytes that the slices cost, and more.
+    {"mp4", "libx264", "preset=superfast:thread_type=slice:subq=0:trellis=1:b_strategy=0",
+     "movflags=+faststart", "6", 4, 1},
     // Quality-driven VP9 (no bit rate), no lag so that frames leave the
     // encoder as they come. libvpx's fastest realtime speed, 9, is set
     // through `speed`: FFmpeg's `cpu-used` stops at 8. libvpx's own threads
@@ -51,9 +56,12 @@ constexpr FormatChoice formatChoices[] = {
      "", nullptr, 4, 4},
 };
 
-// Lanes need a second's frames each on hand. Where those would take more
-// than this, one encoder takes every frame with all the threads.
-constexpr std::size_t framesBudget = std::size_t{128} << 20;
+// Lanes need a second's frames each on hand, and each lane's encoder holds
+// about 80 bytes a pixel of its own: libvpx keeps the tokens of a whole frame.
+// Where the lanes would take more than this, one encoder takes every frame
+// with all the threads.
+constexpr std::size_t lanesBudget = std::size_t{192} << 20;
+constexpr std::size_t laneEncoderBytesPerPixel = 80;
 
 std::string AvError(const FfmpegLibrary* av, int code)
 {
@@ -216,7 +224,9 @@ bool VideoWriter::Impl::Open(const char* path, VideoFormat format, std::int16_t 
     if (av->avformat_alloc_output_context2(&container, nullptr, choice->container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice->container);
     std::size_t frameBytes = std::size_t{3} * EvenSide(width) * EvenSide(height) / 2;
-    bool lanesFit = frameBytes * static_cast<std::size_t>(choice->lanes) * fps <= framesBudget;
+    std::size_t laneBytes =
+        frameBytes * fps + laneEncoderBytesPerPixel * EvenSide(width) * EvenSide(height);
+    bool lanesFit = laneBytes * static_cast<std::size_t>(choice->lanes) <= lanesBudget;
     lanes.resize(lanesFit ? static_cast<std::size_t>(choice->lanes) : 1);
     runFrames = lanes.size() > 1 ? static_cast<int>(fps) : 0;
     // The first lane's encoder starts here, to give the stream its parameters
