@@ -55,6 +55,24 @@ inline std::map<std::string, std::string> ProbeVideo(const std::string& path)
     return facts;
 }
 
+// The key frames of the first video stream, by frame number.
+inline std::vector<int> KeyFramesOf(const std::string& path)
+{
+    std::string flags =
+        CommandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=key_frame "
+                      "-of default=noprint_wrappers=1:nokey=1 " +
+                      ShellQuoted(path) + " 2>/dev/null");
+    std::vector<int> keys;
+    int frame = 0;
+    for (char c : flags) {
+        if (c == '1')
+            keys.push_back(frame);
+        if (c == '0' || c == '1')
+            ++frame;
+    }
+    return keys;
+}
+
 // The frames of a video decoded to RGB, 3 bytes a pixel, one after another.
 inline std::vector<unsigned char> DecodeToRgb(const std::string& path)
 {

@@ -261,6 +261,10 @@ AVCodecContext* VideoWriter::Impl::NewEncoder()
     encoder->colorspace = AVCOL_SPC_SMPTE170M;
     encoder->color_range = AVCOL_RANGE_MPEG;
     encoder->thread_count = choice->threads / static_cast<int>(lanes.size());
+    // A key frame every second, where the lanes' runs start, and also when one
+    // encoder takes every frame: a player can seek to every second either way.
+    if (choice->lanes > 1)
+        encoder->gop_size = static_cast<int>(fps);
     encoder->flags |= AV_CODEC_FLAG_BITEXACT;
     if (container->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

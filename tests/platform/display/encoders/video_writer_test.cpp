@@ -155,6 +155,24 @@ TEST_F(VideoWriterTest, EveryFrameComesBackInItsPlace)
     }
 }
 
+// A small WebM is encoded by encoders side by side, a large one by one
+// encoder: a player can seek to every second of both.
+TEST_F(VideoWriterTest, AWebMHasAKeyFrameEverySecondWhateverItsSize)
+{
+    constexpr int frames = 25;
+    const std::pair<std::int16_t, std::int16_t> sizes[] = {{64, 48}, {1280, 720}};
+    for (auto [width, height] : sizes) {
+        std::string path = PathOf("run.webm");
+        VideoWriter writer;
+        ASSERT_TRUE(writer.Open(path.c_str(), VideoFormat::WebM, width, height, fps, 44));
+        Surface surface = Quarters(width, height);
+        for (int frame = 0; frame < frames; ++frame)
+            ASSERT_TRUE(writer.AddFrame(surface, QuarterColours(frame % 12)));
+        ASSERT_TRUE(writer.Close()) << writer.Error();
+        EXPECT_EQ(KeyFramesOf(path), (std::vector<int>{0, 10, 20})) << width << "x" << height;
+    }
+}
+
 TEST_F(VideoWriterTest, SameInputGivesTheSameBytesWithNothingOfTheEncoderInThem)
 {
     for (const FormatCase& c : formats) {
