@@ -223,9 +223,8 @@ bool VideoWriter::Impl::Open(const char* path, VideoFormat format, std::int16_t 
     std::string url = std::string("file:") + path; // a colon in the name names no protocol
     if (av->avformat_alloc_output_context2(&container, nullptr, choice->container, url.c_str()) < 0)
         return Fail(std::string("this FFmpeg cannot write ") + choice->container);
-    std::size_t frameBytes = std::size_t{3} * EvenSide(width) * EvenSide(height) / 2;
-    std::size_t laneBytes =
-        frameBytes * fps + laneEncoderBytesPerPixel * EvenSide(width) * EvenSide(height);
+    std::size_t pixels = std::size_t{1} * EvenSide(width) * EvenSide(height);
+    std::size_t laneBytes = pixels * 3 / 2 * fps + laneEncoderBytesPerPixel * pixels;
     bool lanesFit = laneBytes * static_cast<std::size_t>(choice->lanes) <= lanesBudget;
     lanes.resize(lanesFit ? static_cast<std::size_t>(choice->lanes) : 1);
     runFrames = lanes.size() > 1 ? static_cast<int>(fps) : 0;

@@ -164,10 +164,11 @@ TEST_F(VideoWriterTest, AWebMHasAKeyFrameEverySecondWhateverItsSize)
     for (auto [width, height] : sizes) {
         std::string path = PathOf("run.webm");
         VideoWriter writer;
-        ASSERT_TRUE(writer.Open(path.c_str(), VideoFormat::WebM, width, height, fps, 44));
+        ASSERT_TRUE(writer.Open(path.c_str(), VideoFormat::WebM, width, height, fps,
+                                QualityOf(VideoFormat::WebM)));
         Surface surface = Quarters(width, height);
-        for (int frame = 0; frame < frames; ++frame)
-            ASSERT_TRUE(writer.AddFrame(surface, QuarterColours(frame % 12)));
+        for (int frame = 0; frame < frames; ++frame) // the colours brighten for a run of 12
+            ASSERT_TRUE(writer.AddFrame(surface, QuarterColours(frame % frameCount)));
         ASSERT_TRUE(writer.Close()) << writer.Error();
         EXPECT_EQ(KeyFramesOf(path), (std::vector<int>{0, 10, 20})) << width << "x" << height;
     }
