@@ -39,6 +39,12 @@ protected:
     {
         return ShowsACloud(shot) && !RootShows(shot);
     }
+    // The cloud still over all of the screen, in whatever phase its colours
+    // are: in a dark one, most of it is black for seconds on end.
+    static bool StillCovered(const Screenshot& shot)
+    {
+        return shot.DistinctColours() >= 64 && !RootShows(shot);
+    }
 
     // The X window of the saver (the first, on several monitors).
     static std::string SaverXWindow()
@@ -113,7 +119,7 @@ protected:
     bool StaysCovered()
     {
         std::this_thread::sleep_for(1s);
-        return WaitToSee(CoveredByACloud, 5s);
+        return WaitToSee(StillCovered, 5s);
     }
 };
 
@@ -317,7 +323,7 @@ TEST_F(RealDesktopTest, EverySaverWindowStaysOnItsMonitor)
         }
         EXPECT_TRUE(WaitUntil([&] { return SaverGeometries() == monitors; }, 10s))
             << SaverGeometries()[0] << " " << SaverGeometries()[1];
-        EXPECT_TRUE(WaitToSee(CoveredByACloud, 10s)) << "a moved window uncovered the desktop";
+        EXPECT_TRUE(WaitToSee(StillCovered, 10s)) << "a moved window uncovered the desktop";
 
         ASSERT_TRUE(XCommand("xrandr --delmonitor right"));
         EXPECT_TRUE(WaitUntil([] { return SaverGeometries().size() == 1; }, 15s));
