@@ -56,6 +56,19 @@ void ReleaseXInput(SDL_Window* window)
     XSync(display, False);
 }
 
+// The server clears what of the window comes into view to black at once.
+// Without a background it would show what was there before, the desktop when
+// the window manager unmapped the window and the saver mapped it again,
+// until the saver's next picture.
+void ClearXWindowToBlack(SDL_Window* window)
+{
+    auto [display, xwindow] = XWindowOf(window);
+    if (display == nullptr)
+        return;
+    XSetWindowBackground(display, xwindow, BlackPixel(display, DefaultScreen(display)));
+    XFlush(display);
+}
+
 // Maps the window, or maps again one that the window manager unmapped
 // (minimised, "show the desktop"), and asks it to make the window the active
 // one. Returns at once: SDL's own calls for that wait for the window to be
@@ -269,6 +282,12 @@ public:
             connections[1].fd = ConnectionNumber(geometry_);
         // An error or a signal counts as something to read: the caller looks.
         return poll(connections, 2, timeoutMs) == 0 ? Wait::quiet : Wait::readable;
+    }
+
+    void ViewMade(SDL_Window* view, bool fullscreen) override
+    {
+        if (fullscreen)
+            ClearXWindowToBlack(view);
     }
 
     // SDL's showing of a window waits until the window manager has mapped

@@ -9,6 +9,8 @@
 #include "tests/support/x_screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <thread>
@@ -289,6 +291,31 @@ TEST_F(SdlDisplayTest, TheFullscreenWindowCoversTheScreenHidesTheCursorAndHoldsT
     DestroyWindow(saver);
     EXPECT_EQ(SDL_GetGrabbedWindow(), nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// What of the saver's window the server shows before the saver draws it
+// (mapped again after the window manager unmapped it) is black, never what
+// was there before: cleared by another client, its pixels turn black.
+TEST_F(SdlDisplayTest, TheServerClearsTheFullscreenWindowToBlack)
+{
+    HWND saver = MakeSaverWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Got(saver, WM_PAINT); }));
+    PumpFor(200ms);
+    ASSERT_EQ(Shot()->At(10, 10), 0xFFFFFFu);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(OnlySdlWindow(), &info));
+    if (info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "not an X11 window";
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XClearArea(other, info.info.x11.window, 0, 0, 0, 0, False);
+    XSync(other, False);
+    XCloseDisplay(other);
+    std::optional<Screenshot> shot = Shot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->LitPixels(0, 0, shot->width, shot->height), 0);
+    DestroyWindow(saver);
 }
 
 // A window that comes up under the hidden cursor (the password prompt over
